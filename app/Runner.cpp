@@ -1,0 +1,135 @@
+#include "app/Runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/DemoComponents.h"
+#include "app/Session.h"
+#include "host/AssetCheck.h"
+#include "host/Log.h"
+#include "host/Reflection.h"
+
+namespace app {
+
+namespace {
+
+bool ParseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return *end == '\0';
+}
+
+}  // namespace
+
+std::string Usage() {
+    return "usage: smooch [--scene N] [--data-dir DIR] [--assets DIR]\n"
+           "       smooch --headless [--scene N] [--seconds S] [--fps F] [--seed N] [--input FILE]\n"
+           "                         [--trace FILE] [--data-dir DIR] [--assets DIR]\n"
+           "       smooch --check [DIR]\n";
+}
+
+bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        auto number = [&](double& out, double min, double max) {
+            std::string text;
+            if (!value(text)) return false;
+            if (!ParseNumber(text, out) || out < min || out > max) {
+                error = a + ": bad value \"" + text + "\"";
+                return false;
+            }
+            return true;
+        };
+        double n = 0;
+        if (a == "--headless") {
+            options.mode = RunOptions::Mode::Headless;
+        } else if (a == "--check") {
+            options.mode = RunOptions::Mode::Check;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.checkDir = args[++i];
+        } else if (a == "--scene") {
+            if (!number(n, 0, 1000) || n != static_cast<int>(n)) {
+                if (error.empty()) error = "--scene: expected a build index";
+                return false;
+            }
+            options.scene = static_cast<int>(n);
+        } else if (a == "--seconds") {
+            if (!number(n, 0, 1e7)) return false;
+            options.seconds = n;
+        } else if (a == "--fps") {
+            if (!number(n, 1, 10000)) return false;
+            options.fps = static_cast<int>(n);
+        } else if (a == "--seed") {
+            if (!number(n, 0, 1.8e19) || n != static_cast<double>(static_cast<uint64_t>(n))) {
+                if (error.empty()) error = "--seed: expected a whole number";
+                return false;
+            }
+            options.seed = static_cast<uint64_t>(n);
+        } else if (a == "--input") {
+            if (!value(options.inputPath)) return false;
+        } else if (a == "--trace") {
+            if (!value(options.tracePath)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(options.dataDir)) return false;
+        } else if (a == "--assets") {
+            if (!value(options.assetsDir)) return false;
+        } else {
+            error = "unknown argument \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ResolveAssetsDir(const std::string& requested, const std::string& executablePath) {
+    namespace fs = std::filesystem;
+    if (!requested.empty()) return requested;
+    std::error_code ec;
+    if (fs::is_directory("assets/scenes", ec)) return "assets";
+    if (!executablePath.empty()) {
+        // build/smooch finds the repository's assets one folder up.
+        const fs::path beside = fs::path(executablePath).parent_path().parent_path() / "assets";
+        if (fs::is_directory(beside / "scenes", ec)) return beside.lexically_normal().string();
+    }
+    return "assets";
+}
+
+void RegisterAllTypes() {
+    host::TypeRegistry& registry = host::TypeRegistry::Global();
+    RegisterDemoTypes(registry);
+}
+
+int RunCheck(const RunOptions& options) {
+    const std::string dir = options.checkDir.empty() ? options.assetsDir : options.checkDir;
+    std::vector<std::string> errors;
+    const int files = host::CheckAssets(dir, errors);
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+    std::printf("checked %d files under %s: %zu error%s\n", files, dir.c_str(), errors.size(),
+                errors.size() == 1 ? "" : "s");
+    return errors.empty() ? 0 : 1;
+}
+
+int RunHeadless(const RunOptions& options) {
+    Session session;
+    std::string error;
+    if (!session.Start(options, error)) {
+        std::fprintf(stderr, "smooch: %s\n", error.c_str());
+        return 1;
+    }
+    host::Engine& engine = session.Engine();
+    const float frame = 1.0f / static_cast<float>(options.fps);
+    const auto frames = static_cast<int64_t>(options.seconds * options.fps + 0.5);
+    for (int64_t i = 0; i < frames && !session.QuitRequested(); ++i) engine.Frame(frame);
+    return 0;
+}
+
+}  // namespace app

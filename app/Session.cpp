@@ -1,0 +1,105 @@
+#include "app/Session.h"
+
+#include <SDL.h>
+
+#include "host/Log.h"
+#include "host/Prefs.h"
+#include "host/Trace.h"
+
+namespace app {
+
+bool Session::Start(const RunOptions& options, std::string& error) {
+    host::EngineConfig config;
+    config.assetsRoot = options.assetsDir;
+    config.dataDir = options.dataDir.empty() ? host::Prefs::DefaultDataDir() : options.dataDir;
+    config.seed = options.seed;
+    engine_ = std::make_unique<host::Engine>(config);
+
+    if (!options.tracePath.empty() && !engine_->GetTrace().Open(options.tracePath, error)) return false;
+    if (!options.inputPath.empty()) {
+        std::vector<host::InputEvent> events;
+        if (!host::LoadInputScript(options.inputPath, events, error)) return false;
+        script_ = std::make_unique<host::InputScriptPlayer>(std::move(events));
+        engine_->AddHook(host::FramePhase::Input, [this] { ApplyDueScriptEvents(); });
+    }
+
+    int scene = options.scene;
+    if (scene < 0) {
+        // Levels alternate between the first two scenes, carrying on across runs.
+        const int level = engine_->GetPrefs().GetInt("Level");
+        scene = ((level % 2) + 2) % 2;
+    }
+    return engine_->LoadSceneNow(scene, error);
+}
+
+void Session::ApplyDueScriptEvents() {
+    due_.clear();
+    script_->Due(engine_->GetTime().unscaledTime, due_);
+    for (const host::InputEvent& event : due_) Apply(event);
+}
+
+void Session::Apply(const host::InputEvent& event) {
+    host::Trace& trace = engine_->GetTrace();
+    if (trace.Enabled()) {
+        auto e = trace.Event("input");
+        e.Field("action", event.action);
+        if (event.action == "down" || event.action == "up" || event.action == "move") {
+            e.Field("x", event.x).Field("y", event.y);
+        } else if (!event.args.empty()) {
+            std::string joined;
+            for (const std::string& a : event.args) joined += (joined.empty() ? "" : " ") + a;
+            e.Field("args", joined);
+        }
+    }
+    host::Input& input = engine_->GetInput();
+    const host::Vec2 at(event.x, event.y);
+    if (event.action == "down") {
+        input.PressPointer(at);
+    } else if (event.action == "up") {
+        input.ReleasePointer(at);
+    } else if (event.action == "move") {
+        input.MovePointer(at);
+    } else if (event.action == "key-down" || event.action == "key-up") {
+        const host::KeyCode key = SDL_GetKeyFromName(event.args.at(0).c_str());
+        if (event.action == "key-down") input.PressKey(key);
+        else input.ReleaseKey(key);
+    } else if (event.action == "click") {
+        host::LogLine("click " + event.args.at(0) + ": there are no clickable UI objects yet");
+    } else if (event.action == "call") {
+        Call(event);
+    } else if (event.action == "hide") {
+        engine_->NotifyVisibility(false);
+    } else if (event.action == "show") {
+        engine_->NotifyVisibility(true);
+    } else if (event.action == "quit") {
+        quit_ = true;
+    }
+}
+
+void Session::Call(const host::InputEvent& event) {
+    const std::string& objectName = event.args.at(0);
+    const std::string& operation = event.args.at(1);
+    const std::string argText = event.args.size() > 2 ? event.args[2] : std::string();
+    const std::string what = "call " + objectName + " " + operation;
+    host::GameObject* object = engine_->FindObject(objectName);
+    if (!object) {
+        host::LogLine(what + ": no object named \"" + objectName + "\"");
+        return;
+    }
+    for (const auto& component : object->Components()) {
+        const host::TypeInfo* type = component->Type();
+        const host::OperationInfo* op = type ? type->FindOperation(operation) : nullptr;
+        if (!op) continue;
+        host::OpValue arg;
+        if (!host::ParseOpValue(op->arg, argText, arg)) {
+            host::LogLine(what + ": expected " + std::string(host::OpKindName(op->arg)) +
+                          " argument, got \"" + argText + "\"");
+            return;
+        }
+        host::CallOperation(*component, operation, arg);
+        return;
+    }
+    host::LogLine(what + ": no component of \"" + objectName + "\" has that operation");
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::RunOptions options;
+    std::string error;
+    if (!app::ParseArgs(args, options, error)) {
+        std::fprintf(stderr, "smooch: %s\n%s", error.c_str(), app::Usage().c_str());
+        return 2;
+    }
+    options.assetsDir = app::ResolveAssetsDir(options.assetsDir, argc > 0 ? argv[0] : "");
+    app::RegisterAllTypes();
+    switch (options.mode) {
+        case app::RunOptions::Mode::Check: return app::RunCheck(options);
+        case app::RunOptions::Mode::Headless: return app::RunHeadless(options);
+        case app::RunOptions::Mode::Window: return app::RunWindowed(options);
+    }
+    return 2;
+}

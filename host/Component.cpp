@@ -1,0 +1,67 @@
+#include "host/Component.h"
+
+#include "host/Engine.h"
+
+namespace host {
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    Engine& engine = GetEngine();
+    if (enabled) engine.EnableComponent(*this);
+    else engine.DisableComponent(*this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_ && object_->ActiveInHierarchy();
+}
+
+void Component::StartSequence(std::string_view name, Sequence sequence) {
+    GetEngine().StartSequence(*this, name, std::move(sequence));
+}
+
+void Component::StopSequence(std::string_view name) { GetEngine().StopSequences(*this, name, false); }
+
+void Component::StopAllSequences() { GetEngine().StopSequences(*this, {}, true); }
+
+bool Component::IsSequenceRunning(std::string_view name) const {
+    return GetEngine().IsSequenceRunning(*this, name);
+}
+
+void Component::CallLater(std::string_view operation, float seconds) {
+    GetEngine().CallLater(*this, operation, seconds);
+}
+
+void Component::CancelCalls() { GetEngine().CancelCalls(*this, {}, true); }
+
+void Component::CancelCalls(std::string_view operation) {
+    GetEngine().CancelCalls(*this, operation, false);
+}
+
+bool Component::IsCallPending(std::string_view operation) const {
+    return GetEngine().IsCallPending(*this, operation);
+}
+
+const Time& Component::FrameTime() const { return GetEngine().GetTime(); }
+
+bool CallOperation(Component& component, std::string_view operation, const OpValue& arg,
+                   OpValue* result) {
+    const TypeInfo* type = component.Type();
+    const OperationInfo* op = type ? type->FindOperation(operation) : nullptr;
+    if (!op) return false;
+    OpValue converted = arg;
+    // Designers write whole numbers for float arguments.
+    if (op->arg == OpKind::Float)
+        if (auto* i = std::get_if<int>(&arg)) converted = static_cast<float>(*i);
+    const bool matches = (op->arg == OpKind::None && std::holds_alternative<std::monostate>(converted)) ||
+                         (op->arg == OpKind::Bool && std::holds_alternative<bool>(converted)) ||
+                         (op->arg == OpKind::Int && std::holds_alternative<int>(converted)) ||
+                         (op->arg == OpKind::Float && std::holds_alternative<float>(converted)) ||
+                         (op->arg == OpKind::String && std::holds_alternative<std::string>(converted));
+    if (!matches) return false;
+    OpValue r = op->call(component, converted);
+    if (result) *result = std::move(r);
+    return true;
+}
+
+}  // namespace host

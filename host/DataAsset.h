@@ -1,0 +1,24 @@
+#pragma once
+// Base of authored data assets (sound definitions, catalogues, ...). The asset database owns them
+// and keeps them for the whole run, so holders keep a shared_ptr.
+
+#include <string>
+
+#include "host/Reflection.h"
+
+namespace host {
+
+class DataAsset : public Reflected {
+public:
+    // Path below the assets folder that the asset was loaded from.
+    const std::string& AssetPath() const { return assetPath_; }
+    void SetAssetPath(std::string path) { assetPath_ = std::move(path); }
+
+    // Called once after all fields are set, before anyone else sees the asset.
+    virtual void OnLoaded() {}
+
+private:
+    std::string assetPath_;
+};
+
+}  // namespace host

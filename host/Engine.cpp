@@ -1,0 +1,508 @@
+#include "host/Engine.h"
+
+#include <algorithm>
+
+#include "host/AssetDatabase.h"
+#include "host/Log.h"
+#include "host/Prefs.h"
+#include "host/Random.h"
+#include "host/Refs.h"
+#include "host/TemplateInstantiator.h"
+#include "host/Trace.h"
+#include "host/Tweener.h"
+
+namespace host {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+GameObject* ResolveObject(ObjectId id) { return g_current ? g_current->Find(id) : nullptr; }
+Component* ResolveComponent(ComponentId id) { return g_current ? g_current->Find(id) : nullptr; }
+ComponentId IdOf(const Component* component) { return component ? component->Id() : ComponentId{}; }
+ObjectRef::ObjectRef(const GameObject* object) : id_(object ? object->Id() : ObjectId{}) {}
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      trace_(std::make_unique<Trace>()),
+      prefs_(std::make_unique<Prefs>()),
+      random_(std::make_unique<Random>(config_.seed)),
+      tweener_(std::make_unique<Tweener>(&objects_)),
+      assets_(std::make_unique<AssetDatabase>(config_.assetsRoot)) {
+    g_current = this;
+    SetLogTrace(trace_.get());
+    prefs_->SetTrace(trace_.get());
+    if (!config_.dataDir.empty()) {
+        std::string error;
+        if (!prefs_->Open(config_.dataDir, error)) LogLine(error);
+    }
+}
+
+Engine::~Engine() {
+    const std::vector<ObjectId> roots = roots_;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        if (GameObject* o = Find(*it)) DestroyNow(*o);
+    for (auto& record : sequences_)
+        if (record.handle) record.handle.destroy();
+    sequences_.clear();
+    tweener_->KillAll();
+    trace_->Close();
+    SetLogTrace(nullptr);
+    if (g_current == this) g_current = nullptr;
+}
+
+// --- objects --------------------------------------------------------------------------------------
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = object.get();
+    raw->id_ = objects_.Add(raw);
+    if (objectStorage_.size() <= raw->id_.index) objectStorage_.resize(raw->id_.index + 1);
+    objectStorage_[raw->id_.index] = std::move(object);
+    if (parent) {
+        raw->parent_ = parent->id_;
+        parent->children_.push_back(raw->id_);
+    } else {
+        roots_.push_back(raw->id_);
+    }
+    return raw;
+}
+
+void Engine::RegisterComponent(Component& component) {
+    component.id_ = components_.Add(&component);
+    component.type_ = TypeRegistry::Global().Find(std::type_index(typeid(component)));
+    tickList_.push_back(component.id_);
+    pendingFirst_.push_back(component.id_);
+    if (batchDepth_ > 0) {
+        batchComponents_.push_back(component.id_);
+    } else {
+        RunCreationHooks({component.id_});
+    }
+}
+
+void Engine::Destroy(GameObject* object) {
+    if (!object || object->destroyPending_) return;
+    std::vector<GameObject*> stack{object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->destroyPending_ = true;
+        for (ObjectId id : o->children_)
+            if (GameObject* c = Find(id)) stack.push_back(c);
+    }
+    destroyQueue_.push_back(object->id_);
+}
+
+void Engine::Destroy(Component* component) {
+    if (!component || component->destroyPending_) return;
+    component->destroyPending_ = true;
+    destroyComponentQueue_.push_back(component->id_);
+}
+
+GameObject* Engine::FindObject(std::string_view name) const {
+    GameObject* inactiveMatch = nullptr;
+    std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
+    while (!stack.empty()) {
+        GameObject* o = Find(stack.back());
+        stack.pop_back();
+        if (!o) continue;
+        if (o->Name() == name) {
+            if (o->ActiveInHierarchy()) return o;
+            if (!inactiveMatch) inactiveMatch = o;
+        }
+        stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
+    }
+    return inactiveMatch;
+}
+
+GameObject* Engine::Instantiate(const ObjectTemplate& objectTemplate, GameObject* parent) {
+    return InstantiateTemplate(*this, objectTemplate, parent);
+}
+
+std::shared_ptr<const ObjectTemplate> Engine::LoadResource(std::string_view name) {
+    std::string error;
+    auto result = assets_->LoadResource(name, error);
+    if (!result) LogLine(error);
+    return result;
+}
+
+Engine::HookBatch::HookBatch(Engine& engine) : engine_(engine) { ++engine_.batchDepth_; }
+
+Engine::HookBatch::~HookBatch() {
+    if (--engine_.batchDepth_ > 0) return;
+    std::vector<ComponentId> ids = std::move(engine_.batchComponents_);
+    engine_.batchComponents_.clear();
+    engine_.RunCreationHooks(ids);
+}
+
+// --- activation -----------------------------------------------------------------------------------
+
+void Engine::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    for (ObjectId id : object.children_)
+        if (GameObject* c = Find(id); c && c->activeSelf_) CollectSubtree(*c, out);
+}
+
+void Engine::RunCreationHooks(const std::vector<ComponentId>& ids) {
+    for (ComponentId id : ids) {
+        Component* c = Find(id);
+        if (!c || c->created_ || !c->object_->ActiveInHierarchy()) continue;
+        c->created_ = true;
+        c->OnCreate();
+    }
+    for (ComponentId id : ids)
+        if (Component* c = Find(id)) EnableComponent(*c);
+}
+
+void Engine::EnableComponent(Component& component) {
+    if (!component.created_ || component.enabledHookRan_ || !component.IsActiveAndEnabled()) return;
+    component.enabledHookRan_ = true;
+    component.OnEnable();
+}
+
+void Engine::DisableComponent(Component& component) {
+    if (!component.enabledHookRan_) return;
+    component.enabledHookRan_ = false;
+    component.OnDisable();
+}
+
+void Engine::OnActivationChanged(GameObject& object, bool wasActiveInHierarchy) {
+    const bool now = object.ActiveInHierarchy();
+    if (now == wasActiveInHierarchy || batchDepth_ > 0) return;
+    if (now) ActivateSubtree(object);
+    else DeactivateSubtree(object);
+}
+
+void Engine::ActivateSubtree(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    std::vector<ComponentId> ids;
+    for (GameObject* o : subtree)
+        for (const auto& c : o->components_) ids.push_back(c->id_);
+    RunCreationHooks(ids);
+}
+
+void Engine::DeactivateSubtree(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(object, subtree);
+    std::vector<ComponentId> ids;
+    for (GameObject* o : subtree)
+        for (const auto& c : o->components_) ids.push_back(c->id_);
+    for (ComponentId id : ids) {
+        DropSequences(id);
+        if (Component* c = Find(id)) DisableComponent(*c);
+    }
+}
+
+// --- destruction ----------------------------------------------------------------------------------
+
+void Engine::DestroyComponentNow(Component& component) {
+    DisableComponent(component);
+    if (component.created_) component.OnDestroy();
+    DropSequences(component.id_);
+    for (auto& call : delayedCalls_)
+        if (call.owner == component.id_) call.cancelled = true;
+    components_.Remove(component.id_);
+}
+
+void Engine::DestroyNow(GameObject& object) {
+    object.destroyPending_ = true;
+    // Children go first, last child first.
+    for (size_t i = object.children_.size(); i-- > 0;)
+        if (GameObject* child = Find(object.children_[i])) DestroyNow(*child);
+    for (size_t i = object.components_.size(); i-- > 0;)
+        DestroyComponentNow(*object.components_[i]);
+    for (size_t i = 0; i < destroyListeners_.size(); ++i)
+        if (destroyListeners_[i].second) destroyListeners_[i].second(object);
+
+    auto& siblings = object.Parent() ? object.Parent()->children_ : roots_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), object.id_), siblings.end());
+    const ObjectId id = object.id_;
+    objects_.Remove(id);
+    objectStorage_[id.index].reset();
+}
+
+void Engine::FlushDestroyed() {
+    if (destroyQueue_.empty() && destroyComponentQueue_.empty()) return;
+    // Destruction hooks may destroy more; keep going until nothing is left.
+    while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+        std::vector<ComponentId> components = std::move(destroyComponentQueue_);
+        destroyComponentQueue_.clear();
+        for (ComponentId id : components) {
+            Component* c = Find(id);
+            if (!c) continue;
+            GameObject& owner = c->Object();
+            DestroyComponentNow(*c);
+            auto& list = owner.components_;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+                       list.end());
+        }
+        std::vector<ObjectId> objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (ObjectId id : objects)
+            if (GameObject* o = Find(id)) DestroyNow(*o);
+    }
+    tickList_.erase(std::remove_if(tickList_.begin(), tickList_.end(),
+                                   [this](ComponentId id) { return !components_.Alive(id); }),
+                    tickList_.end());
+}
+
+// --- sequences and delayed calls ------------------------------------------------------------------
+
+void Engine::StartSequence(Component& owner, std::string_view name, Sequence sequence) {
+    if (!owner.object_->ActiveInHierarchy() || owner.destroyPending_) return;
+    Sequence::Handle handle = sequence.Release();
+    if (!handle) return;
+    sequences_.push_back({owner.id_, std::string(name), handle, time_.frameCount, false, false});
+    // The body runs up to its first wait during this call.
+    ResumeSequence(sequences_.back());
+}
+
+bool Engine::ResumeSequence(SequenceRecord& record) {
+    // The vector may grow while the body runs; keep the slot by position, not by reference.
+    const size_t index = static_cast<size_t>(&record - sequences_.data());
+    Sequence::Handle handle = record.handle;
+    record.running = true;
+    handle.resume();
+    SequenceRecord& after = sequences_[index];
+    after.running = false;
+    if (after.stopped || handle.done()) {
+        handle.destroy();
+        after.handle = {};
+        return false;
+    }
+    return true;
+}
+
+void Engine::StopSequences(const Component& owner, std::string_view name, bool all) {
+    for (auto& record : sequences_) {
+        if (!record.handle || record.owner != owner.id_ || (!all && record.name != name)) continue;
+        record.stopped = true;
+        if (!record.running) {
+            record.handle.destroy();
+            record.handle = {};
+        }
+    }
+}
+
+void Engine::DropSequences(ComponentId owner) {
+    for (auto& record : sequences_) {
+        if (!record.handle || record.owner != owner) continue;
+        record.stopped = true;
+        if (!record.running) {
+            record.handle.destroy();
+            record.handle = {};
+        }
+    }
+}
+
+bool Engine::IsSequenceRunning(const Component& owner, std::string_view name) const {
+    for (const auto& record : sequences_)
+        if (record.handle && !record.stopped && record.owner == owner.id_ && record.name == name)
+            return true;
+    return false;
+}
+
+void Engine::RunSequences() {
+    const size_t count = sequences_.size();
+    for (size_t i = 0; i < count; ++i) {
+        SequenceRecord& record = sequences_[i];
+        if (!record.handle || record.startFrame == time_.frameCount) continue;
+        if (!components_.Alive(record.owner)) {
+            record.handle.destroy();
+            record.handle = {};
+            continue;
+        }
+        auto& promise = record.handle.promise();
+        switch (promise.wait) {
+            case WaitKind::ScaledSeconds: promise.remaining -= time_.deltaTime; break;
+            case WaitKind::RealSeconds: promise.remaining -= time_.unscaledDeltaTime; break;
+            case WaitKind::Frame:
+            case WaitKind::None: promise.remaining = 0.0; break;
+        }
+        if (promise.remaining <= kTimeEpsilon) ResumeSequence(record);
+    }
+    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
+                                    [](const SequenceRecord& r) { return !r.handle; }),
+                     sequences_.end());
+}
+
+void Engine::CallLater(Component& owner, std::string_view operation, float seconds) {
+    delayedCalls_.push_back({owner.id_, std::string(operation), seconds, time_.frameCount, false});
+}
+
+void Engine::CancelCalls(const Component& owner, std::string_view operation, bool all) {
+    for (auto& call : delayedCalls_)
+        if (call.owner == owner.id_ && (all || call.operation == operation)) call.cancelled = true;
+}
+
+bool Engine::IsCallPending(const Component& owner, std::string_view operation) const {
+    for (const auto& call : delayedCalls_)
+        if (!call.cancelled && call.owner == owner.id_ && call.operation == operation) return true;
+    return false;
+}
+
+void Engine::RunDelayedCalls() {
+    const size_t count = delayedCalls_.size();
+    for (size_t i = 0; i < count; ++i) {
+        DelayedCall& call = delayedCalls_[i];
+        if (call.cancelled || call.startFrame == time_.frameCount) continue;
+        call.remaining -= time_.deltaTime;
+        if (call.remaining > kTimeEpsilon) continue;
+        call.cancelled = true;
+        const ComponentId owner = call.owner;
+        const std::string operation = call.operation;  // the list may grow during the call
+        if (Component* c = Find(owner)) CallOperation(*c, operation, {});
+    }
+    delayedCalls_.erase(std::remove_if(delayedCalls_.begin(), delayedCalls_.end(),
+                                       [](const DelayedCall& c) { return c.cancelled; }),
+                        delayedCalls_.end());
+}
+
+// --- the frame ------------------------------------------------------------------------------------
+
+int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
+    hooks_.push_back({nextHookId_, phase, std::move(hook)});
+    return nextHookId_++;
+}
+
+void Engine::RemoveHook(int id) {
+    for (auto& h : hooks_)
+        if (h.id == id) h.fn = nullptr;
+}
+
+int Engine::AddDestroyListener(std::function<void(GameObject&)> listener) {
+    destroyListeners_.emplace_back(nextHookId_, std::move(listener));
+    return nextHookId_++;
+}
+
+void Engine::RemoveDestroyListener(int id) {
+    for (auto& l : destroyListeners_)
+        if (l.first == id) l.second = nullptr;
+}
+
+int Engine::AddVisibilityListener(std::function<void(bool shown)> listener) {
+    visibilityListeners_.emplace_back(nextHookId_, std::move(listener));
+    return nextHookId_++;
+}
+
+void Engine::RemoveVisibilityListener(int id) {
+    for (auto& l : visibilityListeners_)
+        if (l.first == id) l.second = nullptr;
+}
+
+void Engine::NotifyVisibility(bool shown) {
+    for (size_t i = 0; i < visibilityListeners_.size(); ++i)
+        if (auto fn = visibilityListeners_[i].second) fn(shown);
+}
+
+void Engine::RunHooks(FramePhase phase) {
+    for (size_t i = 0; i < hooks_.size(); ++i)
+        if (hooks_[i].phase == phase && hooks_[i].fn) {
+            auto fn = hooks_[i].fn;  // a hook may add hooks
+            fn();
+        }
+}
+
+void Engine::SetTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
+
+void Engine::RunFirstFrames() {
+    const size_t count = pendingFirst_.size();
+    std::vector<ComponentId> waiting;
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = Find(pendingFirst_[i]);
+        if (!c || c->started_) continue;
+        if (!c->created_ || !c->IsActiveAndEnabled()) {
+            waiting.push_back(pendingFirst_[i]);
+            continue;
+        }
+        c->started_ = true;
+        c->OnFirstFrame();
+    }
+    waiting.insert(waiting.end(), pendingFirst_.begin() + static_cast<std::ptrdiff_t>(count),
+                   pendingFirst_.end());
+    pendingFirst_ = std::move(waiting);
+}
+
+void Engine::RunTicks(bool late) {
+    const size_t count = tickList_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = Find(tickList_[i]);
+        if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
+        if (late) c->OnLateTick();
+        else c->OnTick();
+    }
+}
+
+void Engine::Frame(float unscaledDelta) {
+    time_.unscaledDeltaTime = unscaledDelta;
+    time_.deltaTime = unscaledDelta * time_.timeScale;
+    time_.unscaledTime += unscaledDelta;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+    trace_->SetClock(time_.frameCount, time_.unscaledTime);
+    input_.BeginFrame();
+
+    RunHooks(FramePhase::Input);
+    RunHooks(FramePhase::Physics);
+    RunFirstFrames();
+    RunTicks(false);
+    RunDelayedCalls();
+    RunSequences();
+    tweener_->Update(time_.deltaTime, time_.unscaledDeltaTime);
+    RunTicks(true);
+    RunHooks(FramePhase::LateUpdate);
+    FlushDestroyed();
+    if (pendingSceneLoad_ >= 0) {
+        const int index = std::exchange(pendingSceneLoad_, -1);
+        std::string error;
+        if (!LoadSceneNow(index, error)) LogLine(error);
+    }
+    RunHooks(FramePhase::Render);
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }),
+                 hooks_.end());
+    trace_->EndFrame();
+}
+
+// --- scenes ---------------------------------------------------------------------------------------
+
+bool Engine::LoadBuildList(std::string& error) {
+    if (buildListLoaded_) return true;
+    if (!assets_->LoadBuildList(buildList_, error)) return false;
+    buildListLoaded_ = true;
+    return true;
+}
+
+void Engine::LoadScene(int buildIndex) { pendingSceneLoad_ = buildIndex; }
+
+bool Engine::LoadSceneNow(int buildIndex, std::string& error) {
+    if (!LoadBuildList(error)) return false;
+    if (buildIndex < 0 || buildIndex >= SceneCount()) {
+        error = "scene build index " + std::to_string(buildIndex) + " is not in " + assets_->Root() +
+                "/scenes/build.json (" + std::to_string(SceneCount()) + " scenes)";
+        return false;
+    }
+    // Parse and check the new scene completely before the old one is touched.
+    std::shared_ptr<const SceneData> scene = assets_->LoadScene(buildList_[buildIndex], error);
+    if (!scene) return false;
+
+    FlushDestroyed();
+    const std::vector<ObjectId> roots = roots_;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        if (GameObject* o = Find(*it); o && !o->SurvivesSceneLoad()) DestroyNow(*o);
+    FlushDestroyed();
+    tickList_.erase(std::remove_if(tickList_.begin(), tickList_.end(),
+                                   [this](ComponentId id) { return !components_.Alive(id); }),
+                    tickList_.end());
+
+    activeSceneIndex_ = buildIndex;
+    activeSceneName_ = scene->name;
+    if (trace_->Enabled()) trace_->Event("scene").Field("index", buildIndex).Field("name", scene->name);
+    InstantiateTemplate(*this, *scene->objects, nullptr);
+    return true;
+}
+
+}  // namespace host

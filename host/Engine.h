@@ -1,0 +1,219 @@
+#pragma once
+// The engine: owns every scene object and component, runs the frame, loads scenes.
+//
+// One frame, in this order (the same headless and windowed):
+//   1. clock          time, unscaled and scaled delta, frame count; input edges forgotten
+//   2. input          FramePhase::Input hooks (window events, the input script)
+//   3. physics        FramePhase::Physics hooks (trigger contacts)
+//   4. first frame    OnFirstFrame of components that are active and enabled and not started
+//   5. ticks          OnTick of started, active and enabled components, in creation order
+//   6. delayed calls  CallLater operations whose time has come
+//   7. sequences      timed sequences whose wait is over resume
+//   8. tweens         the tweening library's update (setters and completions)
+//   9. late ticks     OnLateTick, as ticks; then FramePhase::LateUpdate hooks (animation, audio)
+//  10. destruction    objects and components destroyed during the frame go, children first;
+//                     then a requested scene load replaces the scene
+//  11. render         FramePhase::Render hooks
+// Every per-frame list is walked over a snapshot: what is added during the walk starts next
+// frame, what is destroyed during it stays until step 10. Creation hooks of a loaded scene or
+// template run all OnCreate first, then all OnEnable, parents before children.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Component.h"
+#include "host/GameObject.h"
+#include "host/Handle.h"
+#include "host/Input.h"
+#include "host/Time.h"
+
+namespace host {
+
+class AssetDatabase;
+class ObjectTemplate;
+class Prefs;
+class Random;
+class Trace;
+class Tweener;
+
+struct EngineConfig {
+    std::string assetsRoot = "assets";
+    std::string dataDir;  // persistent store folder; empty keeps the store in memory
+    uint64_t seed = 0;
+};
+
+enum class FramePhase { Input, Physics, LateUpdate, Render };
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine that handles resolve against (the most recently constructed live one).
+    static Engine* Current();
+
+    // --- objects -------------------------------------------------------------------------------
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Destroys after the current frame (step 10); the rest of the calling code still runs.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    GameObject* Find(ObjectId id) const { return objects_.Get(id); }
+    Component* Find(ComponentId id) const { return components_.Get(id); }
+    // First object with this name in hierarchy order, active ones before inactive ones.
+    GameObject* FindObject(std::string_view name) const;
+    const std::vector<ObjectId>& RootObjects() const { return roots_; }
+    template <typename T>
+    T* FindComponentOfType() const {
+        for (ObjectId id : roots_)
+            if (GameObject* o = Find(id))
+                if (T* t = o->GetComponentInChildren<T>()) return t;
+        return nullptr;
+    }
+    const SlotTable<ObjectId, GameObject>& ObjectTable() const { return objects_; }
+
+    // Instantiates a template under `parent` (null: at the root); returns its root object.
+    GameObject* Instantiate(const ObjectTemplate& objectTemplate, GameObject* parent = nullptr);
+    // Loads the resource `name` (assets/resources/NAME.json); logs and returns null on failure.
+    std::shared_ptr<const ObjectTemplate> LoadResource(std::string_view name);
+
+    // While a batch is open, new components and activation changes run no hooks; closing the
+    // outermost batch runs creation and enable hooks for what became active.
+    class HookBatch {
+    public:
+        explicit HookBatch(Engine& engine);
+        ~HookBatch();
+        HookBatch(const HookBatch&) = delete;
+        HookBatch& operator=(const HookBatch&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+
+    // --- frames --------------------------------------------------------------------------------
+    // Runs one frame of `unscaledDelta` real seconds.
+    void Frame(float unscaledDelta);
+    const Time& GetTime() const { return time_; }
+    void SetTimeScale(float scale);
+    Input& GetInput() { return input_; }
+    Tweener& Tweens() { return *tweener_; }
+    Random& Rand() { return *random_; }
+    Prefs& GetPrefs() { return *prefs_; }
+    Trace& GetTrace() { return *trace_; }
+    AssetDatabase& Assets() { return *assets_; }
+
+    // Runs `hook` at `phase` of every frame until removed; returns an id for RemoveHook.
+    int AddHook(FramePhase phase, std::function<void()> hook);
+    void RemoveHook(int id);
+    // Called for every object just before it is freed (systems drop their per-object state).
+    int AddDestroyListener(std::function<void(GameObject&)> listener);
+    void RemoveDestroyListener(int id);
+
+    // The platform hid the game (false) or showed it again (true); listeners are told in order.
+    int AddVisibilityListener(std::function<void(bool shown)> listener);
+    void RemoveVisibilityListener(int id);
+    void NotifyVisibility(bool shown);
+
+    // --- scenes --------------------------------------------------------------------------------
+    int SceneCount() const { return static_cast<int>(buildList_.size()); }
+    int ActiveSceneIndex() const { return activeSceneIndex_; }
+    const std::string& ActiveSceneName() const { return activeSceneName_; }
+    // Loads at once (start-up); on failure keeps the current scene and returns the error.
+    bool LoadSceneNow(int buildIndex, std::string& error);
+    // Loads after the current frame; a failure is logged and keeps the current scene.
+    void LoadScene(int buildIndex);
+
+    // --- used by the components' own API -------------------------------------------------------
+    void StartSequence(Component& owner, std::string_view name, Sequence sequence);
+    void StopSequences(const Component& owner, std::string_view name, bool all);
+    bool IsSequenceRunning(const Component& owner, std::string_view name) const;
+    void CallLater(Component& owner, std::string_view operation, float seconds);
+    void CancelCalls(const Component& owner, std::string_view operation, bool all);
+    bool IsCallPending(const Component& owner, std::string_view operation) const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    struct SequenceRecord {
+        ComponentId owner;
+        std::string name;
+        Sequence::Handle handle;
+        int64_t startFrame = 0;
+        bool stopped = false;
+        bool running = false;
+    };
+    struct DelayedCall {
+        ComponentId owner;
+        std::string operation;
+        double remaining = 0.0;
+        int64_t startFrame = 0;
+        bool cancelled = false;
+    };
+    struct Hook {
+        int id;
+        FramePhase phase;
+        std::function<void()> fn;
+    };
+
+    void RegisterObject(GameObject& object);
+    void RegisterComponent(Component& component);
+    void OnActivationChanged(GameObject& object, bool wasActiveInHierarchy);
+    void ActivateSubtree(GameObject& object);
+    void DeactivateSubtree(GameObject& object);
+    void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
+    void RunCreationHooks(const std::vector<ComponentId>& ids);
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void FlushDestroyed();
+    void DropSequences(ComponentId owner);
+    void RunHooks(FramePhase phase);
+    void RunFirstFrames();
+    void RunTicks(bool late);
+    void RunDelayedCalls();
+    void RunSequences();
+    bool ResumeSequence(SequenceRecord& record);
+    void ApplySceneLoad(int buildIndex);
+    bool LoadBuildList(std::string& error);
+
+    EngineConfig config_;
+    Time time_;
+    Input input_;
+    std::unique_ptr<Trace> trace_;
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<Tweener> tweener_;
+    std::unique_ptr<AssetDatabase> assets_;
+
+    SlotTable<ObjectId, GameObject> objects_;
+    SlotTable<ComponentId, Component> components_;
+    std::vector<std::unique_ptr<GameObject>> objectStorage_;  // owns every object, by slot index
+    std::vector<ObjectId> roots_;
+    std::vector<ComponentId> tickList_;       // every component, in creation order
+    std::vector<ComponentId> pendingFirst_;   // created, not yet started
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<ComponentId> destroyComponentQueue_;
+    std::vector<SequenceRecord> sequences_;
+    std::vector<DelayedCall> delayedCalls_;
+    std::vector<Hook> hooks_;
+    std::vector<std::pair<int, std::function<void(GameObject&)>>> destroyListeners_;
+    std::vector<std::pair<int, std::function<void(bool)>>> visibilityListeners_;
+    int nextHookId_ = 1;
+
+    int batchDepth_ = 0;
+    std::vector<ComponentId> batchComponents_;
+
+    std::vector<std::string> buildList_;
+    bool buildListLoaded_ = false;
+    int activeSceneIndex_ = -1;
+    std::string activeSceneName_;
+    int pendingSceneLoad_ = -1;
+};
+
+}  // namespace host

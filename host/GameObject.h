@@ -1,0 +1,147 @@
+#pragma once
+// A scene object: name, active flag, layer, transform, ordered children and components. The engine
+// owns it; hold an ObjectId (or ObjectRef) instead of a pointer across frames.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Handle.h"
+#include "host/MathTypes.h"
+
+namespace host {
+
+class Component;
+class Engine;
+
+class GameObject {
+public:
+    GameObject(Engine& engine, std::string name);
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Engine& GetEngine() const { return engine_; }
+    ObjectId Id() const { return id_; }
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
+    // Own flag, as authored or last set.
+    bool ActiveSelf() const { return activeSelf_; }
+    // Own flag and every ancestor's.
+    bool ActiveInHierarchy() const;
+    // Runs enable/disable hooks on the affected subtree; the first activation also runs creation hooks.
+    void SetActive(bool active);
+
+    int Layer() const { return layer_; }
+    // Layers are 0..31; other values are clamped.
+    void SetLayer(int layer);
+
+    // Survives scene loads (applies to the root of its hierarchy).
+    void DontDestroyOnLoad();
+    bool SurvivesSceneLoad() const;
+
+    // True once Destroy was asked; the object still exists until the end of the frame.
+    bool IsDestroyPending() const { return destroyPending_; }
+
+    // --- transform -------------------------------------------------------------------------
+    Vec3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quat q) { localRotation_ = q; }
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
+    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = QuatFromEuler(degrees); }
+
+    Mat4 LocalMatrix() const;
+    Mat4 LocalToWorld() const;
+    Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    Vec3 Position() const;
+    void SetPosition(Vec3 world);
+    Quat Rotation() const;
+    void SetRotation(Quat world);
+    Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
+    // Scale in world space, ignoring any skew a rotated parent adds.
+    Vec3 LossyScale() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+    Vec3 TransformDirection(Vec3 local) const;
+    Vec3 Forward() const { return TransformDirection({0, 0, 1}); }
+    Vec3 Up() const { return TransformDirection({0, 1, 0}); }
+    Vec3 Right() const { return TransformDirection({1, 0, 0}); }
+
+    // --- hierarchy -------------------------------------------------------------------------
+    GameObject* Parent() const;
+    // Moves under `parent` (null: to the root) at the end of its child list. keepWorldPose keeps
+    // the world position, rotation and scale; otherwise the local values stay and the world pose moves.
+    void SetParent(GameObject* parent, bool keepWorldPose = true);
+    size_t ChildCount() const { return children_.size(); }
+    GameObject* Child(size_t index) const;
+    const std::vector<ObjectId>& Children() const { return children_; }
+    // Direct child by name, or a '/'-separated path of names below this object.
+    GameObject* FindChild(std::string_view path) const;
+    bool IsDescendantOf(const GameObject& ancestor) const;
+
+    // --- components ------------------------------------------------------------------------
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Takes ownership; hooks run as the object's activity allows.
+    Component* AddComponent(std::unique_ptr<Component> component);
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+
+    // First component of type T (or derived) on this object.
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    // On this object, else on the nearest ancestor that has one.
+    template <typename T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->Parent())
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    // On this object or below it, depth first in child order; inactive objects only when asked.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (size_t i = 0; i < children_.size(); ++i)
+            if (GameObject* c = Child(i))
+                if (auto* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !ActiveInHierarchy()) return;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (size_t i = 0; i < children_.size(); ++i)
+            if (GameObject* c = Child(i)) c->GetComponentsInChildren<T>(out, includeInactive);
+    }
+
+private:
+    friend class Engine;
+
+    Engine& engine_;
+    ObjectId id_;
+    std::string name_;
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+    bool survivesSceneLoad_ = false;
+    int layer_ = 0;
+    Vec3 localPosition_{0.0f};
+    Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 localScale_{1.0f};
+    ObjectId parent_;
+    std::vector<ObjectId> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace host

@@ -1,0 +1,42 @@
+#include "host/MathTypes.h"
+
+#include <cmath>
+
+namespace host {
+
+Quat QuatFromEuler(Vec3 degrees) {
+    const Vec3 r = glm::radians(degrees);
+    const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
+    const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
+    const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
+    return qy * qx * qz;
+}
+
+namespace {
+float Wrap360(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0) d += 360.0f;
+    if (d >= 360.0f) d -= 360.0f;
+    return d;
+}
+}  // namespace
+
+Vec3 EulerFromQuat(Quat q) {
+    // Matrix of qy*qx*qz; m[col][row] in glm.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    const float sinX = -m[2][1];
+    float x, y, z;
+    if (std::abs(sinX) < 0.99999f) {
+        x = std::asin(glm::clamp(sinX, -1.0f, 1.0f));
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        // Gimbal lock: fold the roll into the yaw.
+        x = sinX > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+}  // namespace host

@@ -1,0 +1,115 @@
+#include "host/Reflection.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace host {
+
+std::string_view OpKindName(OpKind kind) {
+    switch (kind) {
+        case OpKind::None: return "none";
+        case OpKind::Bool: return "bool";
+        case OpKind::Int: return "int";
+        case OpKind::Float: return "float";
+        case OpKind::String: return "string";
+    }
+    return "none";
+}
+
+bool ParseOpValue(OpKind kind, std::string_view text, OpValue& out) {
+    const std::string s(text);
+    switch (kind) {
+        case OpKind::None:
+            out = std::monostate{};
+            return text.empty();
+        case OpKind::Bool:
+            if (s == "true" || s == "1") out = true;
+            else if (s == "false" || s == "0") out = false;
+            else return false;
+            return true;
+        case OpKind::Int: {
+            if (s.empty()) return false;
+            char* end = nullptr;
+            errno = 0;
+            const long v = std::strtol(s.c_str(), &end, 10);
+            if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
+            out = static_cast<int>(v);
+            return true;
+        }
+        case OpKind::Float: {
+            if (s.empty()) return false;
+            char* end = nullptr;
+            const float v = std::strtof(s.c_str(), &end);
+            if (*end != '\0') return false;
+            out = v;
+            return true;
+        }
+        case OpKind::String:
+            out = s;
+            return true;
+    }
+    return false;
+}
+
+const std::pair<std::string, int>* EnumInfo::FindName(std::string_view n) const {
+    for (const auto& v : values)
+        if (v.first == n) return &v;
+    return nullptr;
+}
+
+const std::pair<std::string, int>* EnumInfo::FindValue(int value) const {
+    for (const auto& v : values)
+        if (v.second == value) return &v;
+    return nullptr;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const {
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it)
+        if (it->name == n) return &*it;
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::FindOperation(std::string_view n) const {
+    for (auto it = operations.rbegin(); it != operations.rend(); ++it)
+        if (it->name == n) return &*it;
+    return nullptr;
+}
+
+bool TypeInfo::IsA(std::type_index other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t->cppType == other) return true;
+    return false;
+}
+
+TypeRegistry& TypeRegistry::Global() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+TypeInfo& TypeRegistry::Insert(std::string name, std::type_index cppType, bool& fresh) {
+    fresh = byName_.find(name) == byName_.end() && byType_.find(cppType) == byType_.end();
+    if (!fresh) {
+        discard_ = TypeInfo{};
+        return discard_;
+    }
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->cppType = cppType;
+    TypeInfo* raw = info.get();
+    types_.push_back(std::move(info));
+    byName_.emplace(std::move(name), raw);
+    byType_.emplace(cppType, raw);
+    return *raw;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index cppType) const {
+    auto it = byType_.find(cppType);
+    return it == byType_.end() ? nullptr : it->second;
+}
+
+}  // namespace host
