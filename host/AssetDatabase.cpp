@@ -1,0 +1,681 @@
+#include "host/AssetDatabase.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+#include <typeindex>
+#include <utility>
+
+#include "host/Component.h"
+#include "host/DataAsset.h"
+#include "host/ObjectTemplate.h"
+#include "host/Reflection.h"
+#include "host/TemplateInstantiator.h"
+
+namespace host {
+
+namespace {
+
+namespace fs = std::filesystem;
+// Keeps keys in file order, so the first error reported is the first one in the file.
+using Json = nlohmann::ordered_json;
+
+// A load failure at one JSON pointer of the file being parsed ("" for the whole file).
+struct Failure {
+    std::string pointer;
+    std::string message;
+};
+
+[[noreturn]] void Fail(std::string pointer, std::string message) {
+    throw Failure{std::move(pointer), std::move(message)};
+}
+
+std::string Dump(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::string Quote(std::string_view s) { return Dump(Json(std::string(s))); }
+
+std::string Child(const std::string& pointer, std::string_view key) {
+    std::string out = pointer;
+    out.push_back('/');
+    for (char c : key) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out.push_back(c);
+    }
+    return out;
+}
+
+std::string Child(const std::string& pointer, size_t index) {
+    return pointer + "/" + std::to_string(index);
+}
+
+// How a wrong value reads in "expected X, got Y".
+std::string Describe(const Json& v) {
+    if (v.is_array()) return v.empty() ? "an empty array" : "an array of " + std::to_string(v.size()) + " values";
+    if (v.is_object()) return "an object";
+    std::string text = Dump(v);
+    if (text.size() > 40) {
+        size_t cut = 36;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // UTF-8 boundary
+        text = text.substr(0, cut) + "...\"";
+    }
+    return text;
+}
+
+[[noreturn]] void Expected(const std::string& pointer, std::string_view what, const Json& got) {
+    Fail(pointer, "expected " + std::string(what) + ", got " + Describe(got));
+}
+
+void CheckKeys(const Json& v, const std::string& pointer, std::initializer_list<std::string_view> allowed) {
+    for (const auto& item : v.items())
+        if (std::find(allowed.begin(), allowed.end(), item.key()) == allowed.end())
+            Fail(Child(pointer, item.key()), "unknown key " + Quote(item.key()));
+}
+
+const Json& Require(const Json& v, const std::string& pointer, const char* key) {
+    auto it = v.find(key);
+    if (it == v.end()) Fail(pointer, std::string("missing \"") + key + "\"");
+    return *it;
+}
+
+const Json& RequireObject(const Json& v, const std::string& pointer, std::string_view what) {
+    if (!v.is_object()) Expected(pointer, what, v);
+    return v;
+}
+
+bool ParseBool(const Json& v, const std::string& pointer) {
+    if (!v.is_boolean()) Expected(pointer, "true or false", v);
+    return v.get<bool>();
+}
+
+// False for an integer that does not fit an int (the parser keeps positive ones unsigned).
+bool FitsInt(const Json& v) {
+    return v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX)
+                                  : v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX;
+}
+
+int ParseInt(const Json& v, const std::string& pointer) {
+    if (!v.is_number_integer()) Expected(pointer, "integer", v);
+    if (!FitsInt(v)) Fail(pointer, "integer " + Dump(v) + " out of range");
+    return static_cast<int>(v.get<int64_t>());
+}
+
+float ParseFloat(const Json& v, const std::string& pointer) {
+    if (!v.is_number()) Expected(pointer, "number", v);
+    const double d = v.get<double>();
+    if (d > FLT_MAX || d < -FLT_MAX) Fail(pointer, "number " + Dump(v) + " out of range");
+    return static_cast<float>(d);
+}
+
+const std::string& ParseString(const Json& v, const std::string& pointer) {
+    if (!v.is_string()) Expected(pointer, "string", v);
+    return v.get_ref<const std::string&>();
+}
+
+template <int N>
+glm::vec<N, float> ParseVec(const Json& v, const std::string& pointer) {
+    static const std::string what = "an array of " + std::to_string(N) + " numbers";
+    if (!v.is_array() || v.size() != N) Expected(pointer, what, v);
+    glm::vec<N, float> out;
+    for (int i = 0; i < N; ++i) out[i] = ParseFloat(v[static_cast<size_t>(i)], Child(pointer, static_cast<size_t>(i)));
+    return out;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+Color ParseColor(const Json& v, const std::string& pointer) {
+    constexpr const char* what = "a color ([r, g, b], [r, g, b, a] or \"#RRGGBB\")";
+    float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (v.is_string()) {
+        const std::string& s = v.get_ref<const std::string&>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') Expected(pointer, what, v);
+        for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+            const int hi = HexDigit(s[i * 2 + 1]), lo = HexDigit(s[i * 2 + 2]);
+            if (hi < 0 || lo < 0) Expected(pointer, what, v);
+            channels[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+        }
+    } else {
+        if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Expected(pointer, what, v);
+        for (size_t i = 0; i < v.size(); ++i) {
+            const std::string at = Child(pointer, i);
+            channels[i] = ParseFloat(v[i], at);
+            if (channels[i] < 0.0f || channels[i] > 1.0f)
+                Fail(at, "color channel " + Dump(v[i]) + " outside 0..1");
+        }
+    }
+    return Color{channels[0], channels[1], channels[2], channels[3]};
+}
+
+int ParseEnum(const EnumInfo& info, const Json& v, const std::string& pointer) {
+    if (v.is_string()) {
+        if (const auto* e = info.FindName(v.get_ref<const std::string&>())) return e->second;
+    } else if (v.is_number_integer() && FitsInt(v)) {
+        if (const auto* e = info.FindValue(static_cast<int>(v.get<int64_t>()))) return e->second;
+    }
+    std::string names;
+    for (const auto& [name, value] : info.values) names += (names.empty() ? "" : ", ") + name;
+    Expected(pointer, "one of " + names, v);
+}
+
+// Component and asset references may name an unregistered C++ base; the engine's own bases
+// match everything of their family.
+bool TypeIsA(const TypeInfo& type, std::type_index want) {
+    if (want == typeid(Reflected)) return true;
+    if (want == typeid(Component)) return type.isComponent;
+    if (want == typeid(DataAsset)) return type.isAsset;
+    return type.IsA(want);
+}
+
+std::string TypeName(std::type_index type) {
+    if (const TypeInfo* info = TypeRegistry::Global().Find(type)) return info->name;
+    if (type == typeid(Component)) return "Component";
+    if (type == typeid(DataAsset)) return "DataAsset";
+    return type.name();
+}
+
+const TypeInfo& ComponentType(const Json& v, const std::string& pointer) {
+    const std::string& name = ParseString(v, pointer);
+    const TypeInfo* type = TypeRegistry::Global().Find(name);
+    if (!type) Fail(pointer, "unknown component type " + Quote(name));
+    if (!type->isComponent) Fail(pointer, Quote(name) + " is not a component type");
+    return *type;
+}
+
+// `kind` wording matches the field errors.
+OpValue ParseArg(OpKind kind, const Json* arg, const std::string& pointer, const std::string& op) {
+    const std::string at = Child(pointer, "arg");
+    if (kind == OpKind::None) {
+        if (arg && !arg->is_null()) Fail(at, op + " takes no argument");
+        return {};
+    }
+    if (!arg || arg->is_null()) Fail(pointer, op + " needs an \"arg\"");
+    if (kind == OpKind::Bool) return ParseBool(*arg, at);
+    if (kind == OpKind::Int) return ParseInt(*arg, at);
+    if (kind == OpKind::Float) return ParseFloat(*arg, at);
+    return ParseString(*arg, at);
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail("", "cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) Fail("", "cannot be read");
+    return std::move(text).str();
+}
+
+// Keeps nlohmann's reason but gives our own position, as the designer's editor shows it.
+[[noreturn]] void SyntaxError(const std::string& text, const nlohmann::json::exception& e) {
+    std::string reason = e.what();
+    if (auto bracket = reason.find("] "); bracket != std::string::npos) reason.erase(0, bracket + 2);
+    if (reason.rfind("parse error", 0) == 0)
+        if (auto colon = reason.find(": "); colon != std::string::npos) reason.erase(0, colon + 2);
+    std::string where;
+    if (const auto* pe = dynamic_cast<const nlohmann::json::parse_error*>(&e)) {
+        const size_t end = std::min(pe->byte > 0 ? pe->byte - 1 : 0, text.size());
+        size_t line = 1, lineStart = 0;
+        for (size_t i = 0; i < end; ++i)
+            if (text[i] == '\n') ++line, lineStart = i + 1;
+        where = " at line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
+    }
+    Fail("", "syntax error" + where + ": " + reason);
+}
+
+Json ReadJson(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) Fail("", "file not found");
+    if (!fs::is_regular_file(status)) Fail("", "not a file");
+    const std::string text = ReadFile(path);
+    try {
+        return Json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        SyntaxError(text, e);
+    }
+}
+
+}  // namespace
+
+// Checks one file's JSON into a plan or an asset; throws Failure at the first fault.
+class AssetDatabase::FileParser {
+public:
+    FileParser(AssetDatabase& db, bool sceneRefs) : db_(db), sceneRefs_(sceneRefs) {}
+
+    std::shared_ptr<const ObjectTemplate> ParseObjects(const Json& list, const std::string& pointer,
+                                                       const std::string& key) {
+        if (!list.is_array()) Expected(pointer, "an array of objects", list);
+        for (size_t i = 0; i < list.size(); ++i) CollectObject(list[i], Child(pointer, i), -1, 0);
+        // References may point forward, so fields are read once every object and id is known.
+        for (const Pending& p : pending_) ParseFields(p);
+        return std::make_shared<const ObjectTemplate>(key, std::move(objects_));
+    }
+
+    std::shared_ptr<DataAsset> ParseAsset(const Json& doc, const std::string& key) {
+        const std::string& name = ParseString(Require(doc, "", "type"), "/type");
+        const TypeInfo* type = TypeRegistry::Global().Find(name);
+        if (!type) Fail("/type", "unknown data asset type " + Quote(name));
+        if (!type->isAsset) Fail("/type", Quote(name) + " is not a data asset type");
+        if (!type->createAsset) Fail("/type", Quote(name) + " is abstract");
+        std::vector<std::pair<const FieldInfo*, PlannedValue>> values;
+        for (const auto& item : doc.items()) {
+            if (item.key() == "type") continue;
+            const FieldInfo& field = FindField(*type, item.key(), Child("", item.key()));
+            values.emplace_back(&field, ParseValue(field.type, item.value(), Child("", item.key())));
+        }
+        std::shared_ptr<DataAsset> asset = type->createAsset();
+        const InstanceHandles none;
+        for (const auto& [field, value] : values) field->set(*asset, ResolvePlannedValue(value, none));
+        asset->SetAssetPath(key);
+        asset->OnLoaded();
+        return asset;
+    }
+
+private:
+    static constexpr int kMaxDepth = 100;
+
+    struct Pending {
+        int object;
+        int component;
+        const Json* json;
+        std::string pointer;
+    };
+
+    void CollectObject(const Json& v, const std::string& pointer, int parent, int depth) {
+        // Bounds the recursion, so a hostile file cannot exhaust the stack.
+        if (depth > kMaxDepth) Fail(pointer, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        RequireObject(v, pointer, "an object");
+        CheckKeys(v, pointer, {"name", "id", "active", "layer", "position", "rotation", "scale",
+                               "components", "children"});
+        const int index = static_cast<int>(objects_.size());
+        ObjectTemplate::ObjectPlan plan;
+        plan.parent = parent;
+        plan.name = ParseString(Require(v, pointer, "name"), Child(pointer, "name"));
+        if (auto it = v.find("id"); it != v.end()) {
+            const std::string at = Child(pointer, "id");
+            const std::string& id = ParseString(*it, at);
+            if (id.empty()) Fail(at, "an id must not be empty");
+            if (!ids_.emplace(id, index).second) Fail(at, "duplicate id " + Quote(id));
+        }
+        if (auto it = v.find("active"); it != v.end()) plan.active = ParseBool(*it, Child(pointer, "active"));
+        if (auto it = v.find("layer"); it != v.end()) {
+            const std::string at = Child(pointer, "layer");
+            plan.layer = ParseInt(*it, at);
+            if (plan.layer < 0 || plan.layer > 31) Fail(at, "layer " + Dump(*it) + " outside 0..31");
+        }
+        if (auto it = v.find("position"); it != v.end()) plan.position = ParseVec<3>(*it, Child(pointer, "position"));
+        if (auto it = v.find("rotation"); it != v.end())
+            plan.rotation = QuatFromEuler(ParseVec<3>(*it, Child(pointer, "rotation")));
+        if (auto it = v.find("scale"); it != v.end()) plan.scale = ParseVec<3>(*it, Child(pointer, "scale"));
+        if (auto it = v.find("components"); it != v.end()) {
+            const std::string at = Child(pointer, "components");
+            if (!it->is_array()) Expected(at, "an array of components", *it);
+            for (size_t i = 0; i < it->size(); ++i) {
+                const std::string cat = Child(at, i);
+                const Json& c = RequireObject((*it)[i], cat, "a component");
+                ObjectTemplate::ComponentPlan component;
+                const TypeInfo& type = ComponentType(Require(c, cat, "type"), Child(cat, "type"));
+                if (!type.createComponent) Fail(Child(cat, "type"), Quote(type.name) + " is abstract");
+                component.type = &type;
+                if (auto e = c.find("enabled"); e != c.end()) component.enabled = ParseBool(*e, Child(cat, "enabled"));
+                pending_.push_back({index, static_cast<int>(plan.components.size()), &c, cat});
+                plan.components.push_back(std::move(component));
+            }
+        }
+        objects_.push_back(std::move(plan));
+        if (auto it = v.find("children"); it != v.end()) {
+            const std::string at = Child(pointer, "children");
+            if (!it->is_array()) Expected(at, "an array of objects", *it);
+            for (size_t i = 0; i < it->size(); ++i) CollectObject((*it)[i], Child(at, i), index, depth + 1);
+        }
+    }
+
+    void ParseFields(const Pending& p) {
+        ObjectTemplate::ComponentPlan& component =
+            objects_[static_cast<size_t>(p.object)].components[static_cast<size_t>(p.component)];
+        for (const auto& item : p.json->items()) {
+            if (item.key() == "type" || item.key() == "enabled") continue;
+            const std::string at = Child(p.pointer, item.key());
+            const FieldInfo& field = FindField(*component.type, item.key(), at);
+            const size_t index = static_cast<size_t>(&field - component.type->fields.data());
+            component.fields.push_back({index, ParseValue(field.type, item.value(), at)});
+        }
+    }
+
+    // Searched here rather than through TypeInfo::FindField as the plan keeps the field's index;
+    // the last of one name wins, as there.
+    static const FieldInfo& FindField(const TypeInfo& type, const std::string& name, const std::string& pointer) {
+        for (auto it = type.fields.rbegin(); it != type.fields.rend(); ++it)
+            if (it->name == name) return *it;
+        Fail(pointer, "unknown field " + Quote(name) + " on " + type.name);
+    }
+
+    PlannedValue ParseValue(const FieldType& type, const Json& v, const std::string& pointer) {
+        switch (type.kind) {
+            case FieldKind::Bool: return {ParseBool(v, pointer)};
+            case FieldKind::Int: return {ParseInt(v, pointer)};
+            case FieldKind::Float: return {ParseFloat(v, pointer)};
+            case FieldKind::String: return {ParseString(v, pointer)};
+            case FieldKind::Vec2: return {ParseVec<2>(v, pointer)};
+            case FieldKind::Vec3: return {ParseVec<3>(v, pointer)};
+            case FieldKind::Vec4: return {ParseVec<4>(v, pointer)};
+            case FieldKind::Color: return {ParseColor(v, pointer)};
+            case FieldKind::Enum: return {ParseEnum(*type.enumInfo, v, pointer)};
+            case FieldKind::Object:
+                RequireSceneRefs(pointer);
+                if (v.is_null()) return {};
+                return {ParseObjectRef(v, pointer)};
+            case FieldKind::Component:
+                RequireSceneRefs(pointer);
+                if (v.is_null()) return {};
+                return {ParseComponentRef(type, v, pointer)};
+            case FieldKind::Asset:
+                if (v.is_null()) return {};
+                return {ParseAssetRef(type, v, pointer)};
+            case FieldKind::Template:
+                if (v.is_null()) return {};
+                return {ParseTemplateRef(v, pointer)};
+            case FieldKind::Event:
+                RequireSceneRefs(pointer);
+                return {ParseEvent(v, pointer)};
+            case FieldKind::Operation:
+                RequireSceneRefs(pointer);
+                if (v.is_null()) return {};
+                return {ParseOperation(v, pointer)};
+            case FieldKind::List: break;
+        }
+        if (!v.is_array()) Expected(pointer, "an array", v);
+        PlannedList list;
+        list.reserve(v.size());
+        for (size_t i = 0; i < v.size(); ++i) list.push_back(ParseValue(*type.element, v[i], Child(pointer, i)));
+        return {std::move(list)};
+    }
+
+    void RequireSceneRefs(const std::string& pointer) const {
+        if (!sceneRefs_) Fail(pointer, "a data asset cannot refer to scene objects");
+    }
+
+    // The object named by `{"ref": "id"}`'s id.
+    int ObjectIndex(const Json& ref, const std::string& pointer) const {
+        const std::string& id = ParseString(ref, pointer);
+        auto it = ids_.find(id);
+        if (it == ids_.end()) Fail(pointer, "no object with id " + Quote(id) + " in this file");
+        return it->second;
+    }
+
+    // The first component on `object` that is a `want`.
+    int ComponentIndex(int object, std::type_index want, const Json& ref, const std::string& pointer) const {
+        const auto& components = objects_[static_cast<size_t>(object)].components;
+        for (size_t i = 0; i < components.size(); ++i)
+            if (TypeIsA(*components[i].type, want)) return static_cast<int>(i);
+        Fail(pointer, "object " + Dump(ref) + " has no " + TypeName(want) + " component");
+    }
+
+    PlannedObjectRef ParseObjectRef(const Json& v, const std::string& pointer) const {
+        RequireObject(v, pointer, "{\"ref\": ID} or null");
+        CheckKeys(v, pointer, {"ref"});
+        return {ObjectIndex(Require(v, pointer, "ref"), Child(pointer, "ref"))};
+    }
+
+    PlannedComponentRef ParseComponentRef(const FieldType& type, const Json& v, const std::string& pointer) const {
+        RequireObject(v, pointer, "{\"ref\": ID, \"component\": TYPE} or null");
+        CheckKeys(v, pointer, {"ref", "component"});
+        const Json& ref = Require(v, pointer, "ref");
+        PlannedTarget target;
+        target.object = ObjectIndex(ref, Child(pointer, "ref"));
+        std::type_index want = type.refType;
+        if (auto it = v.find("component"); it != v.end()) {
+            const std::string at = Child(pointer, "component");
+            const TypeInfo& named = ComponentType(*it, at);
+            if (!TypeIsA(named, type.refType)) Fail(at, named.name + " is not a " + TypeName(type.refType));
+            want = named.cppType;
+        }
+        target.component = ComponentIndex(target.object, want, ref, pointer);
+        return {target};
+    }
+
+    // A handler or operation target; without "component" it is the object itself.
+    PlannedTarget ParseTarget(const Json& v, const std::string& pointer) const {
+        RequireObject(v, pointer, "{\"ref\": ID, \"component\": TYPE}");
+        CheckKeys(v, pointer, {"ref", "component"});
+        const Json& ref = Require(v, pointer, "ref");
+        PlannedTarget target;
+        target.object = ObjectIndex(ref, Child(pointer, "ref"));
+        if (auto it = v.find("component"); it != v.end())
+            target.component =
+                ComponentIndex(target.object, ComponentType(*it, Child(pointer, "component")).cppType, ref, pointer);
+        return target;
+    }
+
+    const TypeInfo& TargetType(const PlannedTarget& target) const {
+        return *objects_[static_cast<size_t>(target.object)].components[static_cast<size_t>(target.component)].type;
+    }
+
+    PlannedEvent ParseEvent(const Json& v, const std::string& pointer) const {
+        if (!v.is_array()) Expected(pointer, "an array of handlers", v);
+        PlannedEvent event;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const std::string at = Child(pointer, i);
+            const Json& h = RequireObject(v[i], at, "a handler {\"target\": ..., \"op\": NAME}");
+            CheckKeys(h, at, {"target", "op", "arg"});
+            PlannedHandler handler;
+            handler.target = ParseTarget(Require(h, at, "target"), Child(at, "target"));
+            const std::string opAt = Child(at, "op");
+            handler.operation = ParseString(Require(h, at, "op"), opAt);
+            OpKind arg = OpKind::None;
+            if (handler.target.component < 0) {
+                if (handler.operation == "SetActive") arg = OpKind::Bool;
+                else if (handler.operation != "Destroy")
+                    Fail(opAt, "an object target has only SetActive and Destroy; name a \"component\" for " +
+                                   Quote(handler.operation));
+            } else {
+                const TypeInfo& type = TargetType(handler.target);
+                const OperationInfo* op = type.FindOperation(handler.operation);
+                if (!op) Fail(opAt, type.name + " has no operation " + Quote(handler.operation));
+                arg = op->arg;
+            }
+            auto a = h.find("arg");
+            handler.arg = ParseArg(arg, a == h.end() ? nullptr : &*a, at, handler.operation);
+            event.handlers.push_back(std::move(handler));
+        }
+        return event;
+    }
+
+    PlannedOperation ParseOperation(const Json& v, const std::string& pointer) const {
+        RequireObject(v, pointer, "{\"target\": ..., \"op\": NAME} or null");
+        CheckKeys(v, pointer, {"target", "op"});
+        PlannedOperation operation;
+        const std::string targetAt = Child(pointer, "target");
+        operation.target = ParseTarget(Require(v, pointer, "target"), targetAt);
+        if (operation.target.component < 0) Fail(targetAt, "missing \"component\"");
+        const std::string opAt = Child(pointer, "op");
+        operation.operation = ParseString(Require(v, pointer, "op"), opAt);
+        const TypeInfo& type = TargetType(operation.target);
+        const OperationInfo* op = type.FindOperation(operation.operation);
+        if (!op) Fail(opAt, type.name + " has no operation " + Quote(operation.operation));
+        if (op->arg != OpKind::None) Fail(opAt, operation.operation + " takes an argument; it must take none");
+        if (op->result == OpKind::None) Fail(opAt, operation.operation + " returns nothing; it must return a value");
+        return operation;
+    }
+
+    std::shared_ptr<DataAsset> ParseAssetRef(const FieldType& type, const Json& v, const std::string& pointer) {
+        RequireObject(v, pointer, "{\"asset\": PATH} or null");
+        CheckKeys(v, pointer, {"asset"});
+        const std::string& path = ParseString(Require(v, pointer, "asset"), Child(pointer, "asset"));
+        std::string error;
+        std::shared_ptr<DataAsset> asset = db_.LoadAsset(path, error);
+        if (!asset) Fail(pointer, error);
+        const DataAsset& loaded = *asset;
+        const std::type_index loadedType(typeid(loaded));
+        const TypeInfo* assetType = TypeRegistry::Global().Find(loadedType);
+        if (!assetType || !TypeIsA(*assetType, type.refType))
+            Fail(pointer, db_.DisplayPath(asset->AssetPath()) + " is a " + TypeName(loadedType) + ", not a " +
+                              TypeName(type.refType));
+        return asset;
+    }
+
+    std::shared_ptr<const ObjectTemplate> ParseTemplateRef(const Json& v, const std::string& pointer) {
+        RequireObject(v, pointer, "{\"template\": PATH} or null");
+        CheckKeys(v, pointer, {"template"});
+        const std::string& path = ParseString(Require(v, pointer, "template"), Child(pointer, "template"));
+        std::string error;
+        std::shared_ptr<const ObjectTemplate> objects = db_.LoadTemplate(path, error);
+        if (!objects) Fail(pointer, error);
+        return objects;
+    }
+
+    AssetDatabase& db_;
+    const bool sceneRefs_;
+    std::vector<ObjectTemplate::ObjectPlan> objects_;
+    std::map<std::string, int> ids_;
+    std::vector<Pending> pending_;
+};
+
+AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)) {}
+
+std::string AssetDatabase::DisplayPath(std::string_view path) const {
+    if (root_.empty()) return std::string(path);
+    std::string out = root_;
+    if (out.back() != '/') out.push_back('/');
+    out.append(path);
+    return out;
+}
+
+bool AssetDatabase::Resolve(std::string_view path, std::string& key, std::string& error) const {
+    if (path.empty()) {
+        error = DisplayPath("") + ": empty file path";
+        return false;
+    }
+    if (path.find('\0') != std::string_view::npos) {
+        error = DisplayPath("") + ": file path " + Quote(path) + " contains a NUL";
+        return false;
+    }
+    const fs::path relative(path);
+    bool leaves = relative.is_absolute();
+    for (const fs::path& part : relative)
+        if (part == "..") leaves = true;
+    if (!leaves) {
+        // Symlinks may still lead out.
+        std::error_code baseError, fullError;
+        const fs::path base = fs::weakly_canonical(root_.empty() ? fs::path(".") : fs::path(root_), baseError);
+        const fs::path full = fs::weakly_canonical(fs::path(DisplayPath(path)), fullError);
+        auto b = std::mismatch(base.begin(), base.end(), full.begin(), full.end()).first;
+        // weakly_canonical keeps a trailing empty element for a folder path; it does not count.
+        leaves = !baseError && !fullError && b != base.end() && !b->empty();
+    }
+    if (leaves) {
+        error = DisplayPath(path) + ": leaves the assets folder";
+        return false;
+    }
+    key = relative.lexically_normal().generic_string();
+    return true;
+}
+
+template <typename T, typename Parse>
+std::shared_ptr<T> AssetDatabase::Load(std::map<std::string, Entry<T>>& cache, std::string_view path,
+                                       std::string& error, Parse parse) {
+    std::string key;
+    if (!Resolve(path, key, error)) return nullptr;
+    if (auto it = cache.find(key); it != cache.end()) {
+        if (!it->second.value) error = it->second.error;
+        return it->second.value;
+    }
+    if (auto it = std::find(loading_.begin(), loading_.end(), key); it != loading_.end()) {
+        // Not cached: the outer load of this file records its own failure.
+        std::string chain;
+        for (; it != loading_.end(); ++it) chain += *it + " -> ";
+        error = DisplayPath(key) + ": reference cycle " + chain + key;
+        return nullptr;
+    }
+    struct Guard {
+        std::vector<std::string>& loading;
+        ~Guard() { loading.pop_back(); }
+    };
+    loading_.push_back(key);
+    Guard guard{loading_};
+    Entry<T> entry;
+    try {
+        const Json doc = ReadJson(fs::path(DisplayPath(key)));
+        if (!doc.is_object()) Expected("", "an object at the top", doc);
+        entry.value = parse(doc, key);
+    } catch (const Failure& f) {
+        entry.error = DisplayPath(key) + ": " + (f.pointer.empty() ? "" : f.pointer + ": ") + f.message;
+        error = entry.error;
+    }
+    cache.emplace(key, entry);
+    return entry.value;
+}
+
+std::shared_ptr<const ObjectTemplate> AssetDatabase::LoadTemplate(std::string_view path, std::string& error) {
+    return Load(templates_, path, error, [this](const Json& doc, const std::string& key) {
+        CheckKeys(doc, "", {"objects"});
+        const Json& objects = Require(doc, "", "objects");
+        if (objects.is_array() && objects.empty()) Fail("/objects", "a template needs at least one object");
+        return FileParser(*this, true).ParseObjects(objects, "/objects", key);
+    });
+}
+
+std::shared_ptr<const SceneData> AssetDatabase::LoadScene(std::string_view path, std::string& error) {
+    return Load(scenes_, path, error, [this](const Json& doc, const std::string& key) {
+        CheckKeys(doc, "", {"name", "objects"});
+        auto scene = std::make_shared<SceneData>();
+        scene->name = ParseString(Require(doc, "", "name"), "/name");
+        scene->objects = FileParser(*this, true).ParseObjects(Require(doc, "", "objects"), "/objects", key);
+        return std::shared_ptr<const SceneData>(std::move(scene));
+    });
+}
+
+std::shared_ptr<DataAsset> AssetDatabase::LoadAsset(std::string_view path, std::string& error) {
+    return Load(assets_, path, error, [this](const Json& doc, const std::string& key) {
+        return FileParser(*this, false).ParseAsset(doc, key);
+    });
+}
+
+std::shared_ptr<const ObjectTemplate> AssetDatabase::LoadResource(std::string_view name, std::string& error) {
+    if (name.empty() || name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
+        name.find("..") != std::string_view::npos) {
+        error = DisplayPath("resources") + ": resource name " + Quote(name) +
+                " refused (no '/', '\\', \"..\" or NUL allowed)";
+        return nullptr;
+    }
+    return LoadTemplate("resources/" + std::string(name) + ".json", error);
+}
+
+bool AssetDatabase::LoadBuildList(std::vector<std::string>& scenePaths, std::string& error) {
+    const std::string path = "scenes/build.json";
+    try {
+        const Json doc = ReadJson(fs::path(DisplayPath(path)));
+        RequireObject(doc, "", "an object at the top");
+        CheckKeys(doc, "", {"scenes"});
+        const Json& scenes = Require(doc, "", "scenes");
+        if (!scenes.is_array()) Expected("/scenes", "an array of scene paths", scenes);
+        if (scenes.empty()) Fail("/scenes", "no scenes listed");
+        std::vector<std::string> keys;
+        for (size_t i = 0; i < scenes.size(); ++i) {
+            const std::string at = Child("/scenes", i);
+            std::string key, pathError;
+            if (!Resolve(ParseString(scenes[i], at), key, pathError)) Fail(at, pathError);
+            std::error_code ec;
+            if (!fs::is_regular_file(fs::path(DisplayPath(key)), ec)) Fail(at, DisplayPath(key) + ": file not found");
+            keys.push_back(std::move(key));
+        }
+        scenePaths = std::move(keys);
+        return true;
+    } catch (const Failure& f) {
+        error = DisplayPath(path) + ": " + (f.pointer.empty() ? "" : f.pointer + ": ") + f.message;
+        return false;
+    }
+}
+
+}  // namespace host

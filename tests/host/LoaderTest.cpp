@@ -1,0 +1,357 @@
+// Loading scenes, templates, resources and data assets: every field kind, references into each
+// new copy, one bad file per kind of fault, and the offline folder check.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/AssetCheck.h"
+#include "host/AssetDatabase.h"
+#include "host/DesignerEvent.h"
+#include "host/Engine.h"
+#include "host/Log.h"
+#include "host/ObjectTemplate.h"
+#include "host/Refs.h"
+
+namespace {
+
+enum class Mood { Calm, Shy = 5, Bold };
+
+}  // namespace
+
+template <>
+struct host::EnumTraits<Mood> {
+    static const host::EnumInfo& Info() {
+        static const host::EnumInfo info{"Mood", {{"Calm", 0}, {"Shy", 5}, {"Bold", 6}}};
+        return info;
+    }
+};
+
+namespace {
+
+class LoaderSettings : public host::DataAsset {
+public:
+    float volume = 0.5f;
+    std::shared_ptr<LoaderSettings> next;
+    host::TemplateRef prefab;
+    int loadedCalls = 0;
+    std::string pathAtLoad;
+    void OnLoaded() override {
+        ++loadedCalls;
+        pathAtLoad = AssetPath();
+    }
+};
+
+class LoaderOther : public host::DataAsset {
+public:
+    int n = 0;
+};
+
+class LoaderMarker : public host::Component {};
+
+class LoaderProbe : public host::Component {
+public:
+    bool flag = false;
+    int count = 7;
+    float speed = 1.0f;
+    std::string label = "default";
+    host::Vec2 size{0.0f};
+    host::Vec3 offset{0.0f};
+    host::Vec4 rect{0.0f};
+    host::Color tint;
+    Mood mood = Mood::Calm;
+    host::ObjectRef friendObject;
+    host::Ref<LoaderProbe> partner;
+    host::Ref<LoaderMarker> marker;
+    std::shared_ptr<LoaderSettings> settings;
+    host::TemplateRef spawn;
+    host::DesignerEvent onPing;
+    std::shared_ptr<const host::OperationRef> duration;
+    std::vector<host::ObjectRef> crowd;
+    std::vector<std::string> tags;
+
+    int pings = 0;
+    int countAtCreate = -1;
+    bool partnerAtCreate = false;
+
+    void Ping() { ++pings; }
+    void SetCount(int c) { count = c; }
+    float Duration() const { return speed * 2.0f; }
+
+protected:
+    void OnCreate() override {
+        countAtCreate = count;
+        partnerAtCreate = static_cast<bool>(partner);
+    }
+};
+
+void RegisterLoaderTypes() {
+    static const bool once = [] {
+        auto& registry = host::TypeRegistry::Global();
+        registry.Add<LoaderSettings>("LoaderSettings")
+            .Field("volume", &LoaderSettings::volume)
+            .Field("next", &LoaderSettings::next)
+            .Field("prefab", &LoaderSettings::prefab);
+        registry.Add<LoaderOther>("LoaderOther").Field("n", &LoaderOther::n);
+        registry.Add<LoaderMarker>("LoaderMarker");
+        registry.Add<LoaderProbe>("LoaderProbe")
+            .Field("flag", &LoaderProbe::flag)
+            .Field("count", &LoaderProbe::count)
+            .Field("speed", &LoaderProbe::speed)
+            .Field("label", &LoaderProbe::label)
+            .Field("size", &LoaderProbe::size)
+            .Field("offset", &LoaderProbe::offset)
+            .Field("rect", &LoaderProbe::rect)
+            .Field("tint", &LoaderProbe::tint)
+            .Field("mood", &LoaderProbe::mood)
+            .Field("friend", &LoaderProbe::friendObject)
+            .Field("partner", &LoaderProbe::partner)
+            .Field("marker", &LoaderProbe::marker)
+            .Field("settings", &LoaderProbe::settings)
+            .Field("spawn", &LoaderProbe::spawn)
+            .Field("onPing", &LoaderProbe::onPing)
+            .Field("duration", &LoaderProbe::duration)
+            .Field("crowd", &LoaderProbe::crowd)
+            .Field("tags", &LoaderProbe::tags)
+            .Op("Ping", &LoaderProbe::Ping)
+            .Op("SetCount", &LoaderProbe::SetCount)
+            .Op("Duration", &LoaderProbe::Duration);
+        return true;
+    }();
+    (void)once;
+}
+
+std::string DataRoot(const char* folder) { return std::string(SMOOCH_TEST_DATA_DIR) + "/loader/" + folder; }
+
+host::EngineConfig Config(const std::string& assetsRoot) {
+    host::EngineConfig config;
+    config.assetsRoot = assetsRoot;
+    return config;
+}
+
+class LoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterLoaderTypes();
+        host::SetLogQuiet(true);
+    }
+};
+
+struct Copy {
+    host::GameObject* root;
+    host::GameObject* partner;
+    host::GameObject* spot;
+    LoaderProbe* probe;
+    LoaderProbe* partnerProbe;
+    LoaderMarker* partnerMarker;
+};
+
+Copy Inspect(host::GameObject* root) {
+    Copy c{root, root->FindChild("Partner"), root->FindChild("Spot"), root->GetComponent<LoaderProbe>(),
+           nullptr, nullptr};
+    c.partnerProbe = c.partner->GetComponent<LoaderProbe>();
+    c.partnerMarker = c.partner->GetComponent<LoaderMarker>();
+    return c;
+}
+
+TEST_F(LoaderTest, TemplateSetsEveryFieldKindAndEachCopyRefersToItself) {
+    host::Engine engine(Config(DataRoot("good")));
+    std::string error;
+    auto couple = engine.Assets().LoadTemplate("templates/couple.json", error);
+    ASSERT_TRUE(couple) << error;
+    EXPECT_EQ(engine.Assets().LoadTemplate("templates/./couple.json", error), couple);  // cached by path
+
+    host::GameObject* holder = engine.CreateObject("Holder");
+    const Copy one = Inspect(engine.Instantiate(*couple));
+    const Copy two = Inspect(engine.Instantiate(*couple, holder));
+    EXPECT_EQ(one.root->Parent(), nullptr);
+    EXPECT_EQ(two.root->Parent(), holder);
+
+    for (const Copy* c : {&one, &two}) {
+        const LoaderProbe& p = *c->probe;
+        EXPECT_TRUE(p.flag);
+        EXPECT_EQ(p.count, 3);
+        EXPECT_EQ(p.speed, 2.0f);
+        EXPECT_EQ(p.label, "kiss");
+        EXPECT_EQ(p.size, host::Vec2(1, 2));
+        EXPECT_EQ(p.offset, host::Vec3(1, 2, 3));
+        EXPECT_EQ(p.rect, host::Vec4(0, 0, 4, 3));
+        EXPECT_EQ(p.tint, (host::Color{1.0f, 128.0f / 255.0f, 0.0f, 1.0f}));
+        EXPECT_EQ(p.mood, Mood::Shy);
+        EXPECT_EQ(p.tags, (std::vector<std::string>{"x", "y"}));
+        ASSERT_TRUE(p.spawn);
+        EXPECT_EQ(p.spawn->Path(), "templates/heart.json");
+
+        // References land in this copy, the partner probe rather than the marker before it.
+        EXPECT_EQ(p.friendObject.Id(), c->partner->Id());
+        EXPECT_EQ(p.partner.Get(), c->partnerProbe);
+        EXPECT_EQ(p.marker.Get(), c->partnerMarker);
+        EXPECT_EQ(c->partnerProbe->partner.Get(), c->probe);
+        ASSERT_EQ(p.crowd.size(), 3u);
+        EXPECT_EQ(p.crowd[0].Id(), c->root->Id());
+        EXPECT_FALSE(p.crowd[1].Id());
+        EXPECT_EQ(p.crowd[2].Id(), c->partner->Id());
+        ASSERT_TRUE(p.duration);
+        EXPECT_EQ(p.duration->Target(), c->partnerProbe->Id());
+
+        // Fields were all set before the creation hooks ran.
+        EXPECT_EQ(p.countAtCreate, 3);
+        EXPECT_TRUE(p.partnerAtCreate);
+
+        // Unset fields keep the class's defaults; an enum may be given by value.
+        const LoaderProbe& q = *c->partnerProbe;
+        EXPECT_EQ(q.count, 7);
+        EXPECT_EQ(q.label, "default");
+        EXPECT_EQ(q.mood, Mood::Bold);
+        EXPECT_EQ(q.tint, (host::Color{0.25f, 0.5f, 1.0f, 1.0f}));
+        EXPECT_FALSE(q.settings);
+    }
+
+    // One shared data asset, loaded once, with its own references resolved.
+    ASSERT_TRUE(one.probe->settings);
+    EXPECT_EQ(one.probe->settings, two.probe->settings);
+    const LoaderSettings& s = *one.probe->settings;
+    EXPECT_EQ(s.volume, 0.8f);
+    EXPECT_EQ(s.loadedCalls, 1);
+    EXPECT_EQ(s.pathAtLoad, "data/settings.json");
+    ASSERT_TRUE(s.next);
+    EXPECT_EQ(s.next->volume, 0.1f);
+    EXPECT_EQ(s.prefab, one.probe->spawn);
+
+    // The event and the duration provider reach the second copy only.
+    two.probe->onPing.Invoke();
+    EXPECT_EQ(two.partnerProbe->pings, 1);
+    EXPECT_EQ(two.partnerProbe->count, 42);
+    EXPECT_FALSE(two.spot->ActiveSelf());
+    EXPECT_EQ(one.partnerProbe->pings, 0);
+    EXPECT_EQ(one.partnerProbe->count, 7);
+    EXPECT_TRUE(one.spot->ActiveSelf());
+    two.partnerProbe->speed = 4.0f;
+    const host::OpValue result = two.probe->duration->Call();
+    ASSERT_TRUE(std::holds_alternative<float>(result));
+    EXPECT_EQ(std::get<float>(result), 8.0f);
+}
+
+TEST_F(LoaderTest, SceneLoadsObjectsTransformsAndFlags) {
+    host::Engine engine(Config(DataRoot("good")));
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneNow(0, error)) << error;
+    EXPECT_EQ(engine.ActiveSceneName(), "Demo");
+    ASSERT_EQ(engine.RootObjects().size(), 2u);
+
+    host::GameObject* camera = engine.Find(engine.RootObjects()[0]);
+    EXPECT_EQ(camera->Name(), "Camera");
+    EXPECT_EQ(camera->LocalPosition(), host::Vec3(0, 1.5f, -4));
+    EXPECT_NEAR(camera->LocalEulerAngles().x, 10.0f, 1e-3f);
+    EXPECT_EQ(camera->Layer(), 3);
+
+    host::GameObject* stage = engine.Find(engine.RootObjects()[1]);
+    EXPECT_EQ(stage->LocalScale(), host::Vec3(2, 2, 2));
+    auto* probe = stage->GetComponent<LoaderProbe>();
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->friendObject.Get(), stage);
+    host::GameObject* spot = stage->FindChild("Spot");
+    ASSERT_TRUE(spot);
+    EXPECT_FALSE(spot->ActiveSelf());
+    EXPECT_FALSE(spot->GetComponent<LoaderMarker>()->Enabled());
+
+    // A template reached through a scene field instantiates like any other.
+    ASSERT_TRUE(probe->spawn);
+    host::GameObject* couple = engine.Instantiate(*probe->spawn);
+    ASSERT_TRUE(couple);
+    EXPECT_EQ(couple->Name(), "Couple");
+    EXPECT_EQ(couple->GetComponent<LoaderProbe>()->settings, probe->settings);
+}
+
+TEST_F(LoaderTest, ResourcesLoadByNameAndUnsafeNamesOrPathsAreRefused) {
+    host::Engine engine(Config(DataRoot("good")));
+    auto heart = engine.LoadResource("Loader Heart");
+    ASSERT_TRUE(heart);
+    EXPECT_EQ(engine.Instantiate(*heart)->Name(), "Big Heart");
+
+    host::AssetDatabase& db = engine.Assets();
+    std::string error;
+    const std::string names[] = {"../data/quiet", "templates/heart", "a\\b", std::string("a\0b", 3), ""};
+    for (const std::string& name : names) {
+        EXPECT_FALSE(db.LoadResource(name, error)) << name;
+        EXPECT_NE(error.find("refused"), std::string::npos) << error;
+    }
+    for (const char* path : {"../good/templates/heart.json", "/etc/hostname", "templates/../../good/data/quiet.json"}) {
+        EXPECT_FALSE(db.LoadTemplate(path, error)) << path;
+        EXPECT_EQ(error, db.Root() + "/" + path + ": leaves the assets folder");
+    }
+}
+
+struct BadCase {
+    const char* file;     // scene below the bad folder
+    const char* pointer;  // where the fault is
+    const char* message;  // what the error says about it
+};
+
+TEST_F(LoaderTest, BadFilesFailWithFileAndPointerAndCreateNothing) {
+    const BadCase cases[] = {
+        {"scenes/syntax.json", "line 3, column 17", "syntax error"},
+        {"scenes/top_array.json", "", "expected an object at the top, got an empty array"},
+        {"scenes/unknown_type.json", "/objects/0/components/0/type", "unknown component type \"Nope\""},
+        {"scenes/unknown_field.json", "/objects/0/components/0/cuont", "unknown field \"cuont\" on LoaderProbe"},
+        {"scenes/fraction.json", "/objects/0/components/0/count", "expected integer, got 2.5"},
+        {"scenes/missing_name.json", "/objects/0", "missing \"name\""},
+        {"scenes/duplicate_id.json", "/objects/1/id", "duplicate id \"x\""},
+        {"scenes/dangling_ref.json", "/objects/0/components/0/friend/ref", "no object with id \"ghost\""},
+        {"scenes/no_component.json", "/objects/0/components/0/partner", "object \"m\" has no LoaderProbe component"},
+        {"scenes/wrong_asset.json", "/objects/0/components/0/settings", "other.json is a LoaderOther, not a LoaderSettings"},
+        {"scenes/unknown_op.json", "/objects/0/components/0/onPing/0/op", "LoaderProbe has no operation \"Pong\""},
+        {"scenes/bad_arg.json", "/objects/0/components/0/onPing/0/arg", "expected integer, got \"x\""},
+        {"scenes/missing_file.json", "/objects/0/components/0/settings", "data/missing.json: file not found"},
+        {"scenes/outside.json", "/objects/0/components/0/spawn", "../outside.json: leaves the assets folder"},
+        {"scenes/symlink.json", "/objects/0/components/0/settings", "data/escape.json: leaves the assets folder"},
+        {"scenes/cycle.json", "/objects/0/components/0/settings",
+         "reference cycle data/cycle_a.json -> data/cycle_b.json -> templates/cycle.json -> data/cycle_a.json"},
+        {"scenes/layer.json", "/objects/0/layer", "layer 32 outside 0..31"},
+    };
+    const std::string root = DataRoot("bad");
+    std::vector<std::string> buildList;
+    std::string error;
+    ASSERT_TRUE(host::AssetDatabase(root).LoadBuildList(buildList, error)) << error;
+
+    host::Engine engine(Config(root));
+    ASSERT_TRUE(engine.LoadSceneNow(0, error)) << error;
+    const std::vector<host::ObjectId> before = engine.RootObjects();
+    const size_t objectsBefore = before.size();
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto it = std::find(buildList.begin(), buildList.end(), c.file);
+        ASSERT_NE(it, buildList.end());
+        error.clear();
+        EXPECT_FALSE(engine.LoadSceneNow(static_cast<int>(it - buildList.begin()), error));
+        EXPECT_EQ(error.rfind(root + "/" + c.file + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.pointer), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_EQ(engine.RootObjects(), before);
+        EXPECT_EQ(engine.ActiveSceneName(), "Good");
+    }
+    EXPECT_EQ(engine.RootObjects().size(), objectsBefore);
+
+    // The wording designers see, exactly.
+    const std::string file = "scenes/wrong_type.json";
+    EXPECT_FALSE(engine.Assets().LoadScene(file, error));
+    EXPECT_EQ(error, root + "/" + file + ": /objects/1/children/0/components/1/count: expected integer, got \"ten\"");
+}
+
+TEST_F(LoaderTest, AssetCheckPassesAGoodFolderAndReportsEachBrokenFile) {
+    std::vector<std::string> errors;
+    EXPECT_EQ(host::CheckAssets(DataRoot("good"), errors), 7);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    const std::string broken = DataRoot("broken");
+    EXPECT_EQ(host::CheckAssets(broken, errors), 4);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], broken + "/data/bad.json: /volume: expected number, got \"loud\"");
+    EXPECT_EQ(errors[1], broken + "/templates/typo.json: /objects/0/components/0/cuont: unknown field \"cuont\" on LoaderProbe");
+}
+
+}  // namespace
