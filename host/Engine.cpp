@@ -15,17 +15,21 @@ namespace host {
 
 namespace {
 Engine* g_current = nullptr;
-}
+uint32_t g_lastSerial = 0;
+}  // namespace
 
 Engine* Engine::Current() { return g_current; }
+uint32_t CurrentEngineSerial() { return g_current ? g_current->Serial() : 0; }
 
 GameObject* ResolveObject(ObjectId id) { return g_current ? g_current->Find(id) : nullptr; }
 Component* ResolveComponent(ComponentId id) { return g_current ? g_current->Find(id) : nullptr; }
 ComponentId IdOf(const Component* component) { return component ? component->Id() : ComponentId{}; }
-ObjectRef::ObjectRef(const GameObject* object) : id_(object ? object->Id() : ObjectId{}) {}
+ObjectRef::ObjectRef(const GameObject* object)
+    : id_(object ? object->Id() : ObjectId{}), engine_(CurrentEngineSerial()) {}
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
+      serial_(++g_lastSerial),
       trace_(std::make_unique<Trace>()),
       prefs_(std::make_unique<Prefs>()),
       random_(std::make_unique<Random>(config_.seed)),

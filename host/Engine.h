@@ -56,6 +56,9 @@ public:
 
     // The engine that handles resolve against (the most recently constructed live one).
     static Engine* Current();
+    // Distinct for every engine made in this process.
+    uint32_t Serial() const { return serial_; }
+    const EngineConfig& Config() const { return config_; }
 
     // --- objects -------------------------------------------------------------------------------
     GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -183,6 +186,7 @@ private:
     bool LoadBuildList(std::string& error);
 
     EngineConfig config_;
+    uint32_t serial_ = 0;
     Time time_;
     Input input_;
     std::unique_ptr<Trace> trace_;

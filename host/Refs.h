@@ -2,6 +2,7 @@
 // Designer-settable references. Each one resolves through the engine on use and reports "gone"
 // once its target is destroyed, so holding one across frames is always safe.
 
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -19,36 +20,45 @@ class ObjectTemplate;
 GameObject* ResolveObject(ObjectId id);
 Component* ResolveComponent(ComponentId id);
 ComponentId IdOf(const Component* component);
+// Serial of the current engine (0 for none). References remember the engine they were made in,
+// so a static reference (a scene singleton) kept from an earlier engine never finds anything.
+uint32_t CurrentEngineSerial();
 
 class ObjectRef {
 public:
     ObjectRef() = default;
-    explicit ObjectRef(ObjectId id) : id_(id) {}
+    explicit ObjectRef(ObjectId id) : id_(id), engine_(CurrentEngineSerial()) {}
     ObjectRef(const GameObject* object);  // NOLINT: a pointer converts to its handle
 
-    GameObject* Get() const { return ResolveObject(id_); }
+    GameObject* Get() const { return engine_ == CurrentEngineSerial() ? ResolveObject(id_) : nullptr; }
     GameObject* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     ObjectId Id() const { return id_; }
 
 private:
     ObjectId id_;
+    uint32_t engine_ = 0;
 };
 
+// Also the form of a scene singleton: `static Ref<GameManager> instance;` reads null once the
+// component is destroyed, and in any later engine.
 template <typename T>
 class Ref {
 public:
     Ref() = default;
-    explicit Ref(ComponentId id) : id_(id) {}
-    Ref(const T* component) : id_(IdOf(component)) {}  // NOLINT: a pointer converts to its handle
+    explicit Ref(ComponentId id) : id_(id), engine_(CurrentEngineSerial()) {}
+    Ref(const T* component) : id_(IdOf(component)), engine_(CurrentEngineSerial()) {}  // NOLINT
 
-    T* Get() const { return dynamic_cast<T*>(ResolveComponent(id_)); }
+    T* Get() const {
+        return engine_ == CurrentEngineSerial() ? dynamic_cast<T*>(ResolveComponent(id_)) : nullptr;
+    }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     ComponentId Id() const { return id_; }
 
 private:
     ComponentId id_;
+    uint32_t engine_ = 0;
 };
 
 // Data assets live for the whole run; the reference may be empty.

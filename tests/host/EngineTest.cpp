@@ -258,3 +258,21 @@ TEST_F(EngineTest, FindObjectPrefersActiveObjects) {
 }
 
 }  // namespace
+
+TEST(EngineHandlesTest, ReferencesFromAnEarlierEngineFindNothing) {
+    host::Ref<Recorder> stale;
+    host::ObjectRef staleObject;
+    {
+        host::Engine first;
+        host::GameObject* o = first.CreateObject("o");
+        stale = o->AddComponent<Recorder>();
+        staleObject = o;
+        EXPECT_TRUE(stale);
+    }
+    host::Engine second;
+    host::GameObject* o = second.CreateObject("o");
+    auto* r = o->AddComponent<Recorder>();
+    ASSERT_EQ(r->Id(), stale.Id()) << "same slot and generation in the new engine";
+    EXPECT_FALSE(stale);
+    EXPECT_FALSE(staleObject);
+}
