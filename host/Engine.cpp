@@ -52,6 +52,8 @@ Engine::~Engine() {
         if (record.handle) record.handle.destroy();
     sequences_.clear();
     tweener_->KillAll();
+    // Newest first: a service may use one made before it.
+    while (!services_.empty()) services_.pop_back();
     trace_->Close();
     SetLogTrace(nullptr);
     if (g_current == this) g_current = nullptr;

@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "host/Component.h"
@@ -46,6 +48,13 @@ struct EngineConfig {
 };
 
 enum class FramePhase { Input, Physics, LateUpdate, Render };
+
+// Base of per-engine systems (physics world, audio, haptics, ...): made on first use with
+// Engine::Service<T>(), destroyed with the engine after every object is gone.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+};
 
 class Engine {
 public:
@@ -108,6 +117,16 @@ public:
     Prefs& GetPrefs() { return *prefs_; }
     Trace& GetTrace() { return *trace_; }
     AssetDatabase& Assets() { return *assets_; }
+
+    // The engine's one T (constructed as T(Engine&) on first use).
+    template <typename T>
+    T& Service() {
+        static_assert(std::is_base_of_v<EngineService, T>);
+        for (auto& [type, service] : services_)
+            if (type == std::type_index(typeid(T))) return static_cast<T&>(*service);
+        services_.emplace_back(std::type_index(typeid(T)), std::make_unique<T>(*this));
+        return static_cast<T&>(*services_.back().second);
+    }
 
     // Runs `hook` at `phase` of every frame until removed; returns an id for RemoveHook.
     int AddHook(FramePhase phase, std::function<void()> hook);
@@ -208,6 +227,7 @@ private:
     std::vector<Hook> hooks_;
     std::vector<std::pair<int, std::function<void(GameObject&)>>> destroyListeners_;
     std::vector<std::pair<int, std::function<void(bool)>>> visibilityListeners_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
     int nextHookId_ = 1;
 
     int batchDepth_ = 0;
