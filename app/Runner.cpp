@@ -9,6 +9,8 @@
 #include "host/AssetCheck.h"
 #include "host/Log.h"
 #include "host/Reflection.h"
+#include "host/services/NavMesh.h"
+#include "util/Register.h"
 
 namespace app {
 
@@ -105,6 +107,8 @@ std::string ResolveAssetsDir(const std::string& requested, const std::string& ex
 
 void RegisterAllTypes() {
     host::TypeRegistry& registry = host::TypeRegistry::Global();
+    host::RegisterNavMeshTypes(registry);
+    util::RegisterUtilTypes(registry);
     RegisterDemoTypes(registry);
 }
 
