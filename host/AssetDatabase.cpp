@@ -196,8 +196,10 @@ const TypeInfo& ComponentType(const Json& v, const std::string& pointer) {
 // `kind` wording matches the field errors.
 OpValue ParseArg(OpKind kind, const Json* arg, const std::string& pointer, const std::string& op) {
     const std::string at = Child(pointer, "arg");
-    if (kind == OpKind::None) {
-        if (arg && !arg->is_null()) Fail(at, op + " takes no argument");
+    if (kind == OpKind::None || kind == OpKind::Object) {
+        // An object argument comes from the event itself when it fires.
+        if (arg && !arg->is_null())
+            Fail(at, op + (kind == OpKind::None ? " takes no argument" : " takes the event's own object; give no \"arg\""));
         return {};
     }
     if (!arg || arg->is_null()) Fail(pointer, op + " needs an \"arg\"");

@@ -57,7 +57,8 @@ bool CallOperation(Component& component, std::string_view operation, const OpVal
                          (op->arg == OpKind::Bool && std::holds_alternative<bool>(converted)) ||
                          (op->arg == OpKind::Int && std::holds_alternative<int>(converted)) ||
                          (op->arg == OpKind::Float && std::holds_alternative<float>(converted)) ||
-                         (op->arg == OpKind::String && std::holds_alternative<std::string>(converted));
+                         (op->arg == OpKind::String && std::holds_alternative<std::string>(converted)) ||
+                         (op->arg == OpKind::Object && std::holds_alternative<ObjectId>(converted));
     if (!matches) return false;
     OpValue r = op->call(component, converted);
     if (result) *result = std::move(r);

@@ -6,12 +6,13 @@
 
 namespace host {
 
-void DesignerEvent::Invoke() const {
+void DesignerEvent::Invoke(const OpValue& eventArg) const {
     // Handlers may destroy or deactivate the targets of later ones; each is looked up afresh.
     for (size_t i = 0; i < handlers_.size(); ++i) {
         const Handler& h = handlers_[i];
         if (h.component) {
-            if (Component* c = ResolveComponent(h.component)) CallOperation(*c, h.operation, h.arg);
+            const OpValue& arg = std::holds_alternative<std::monostate>(h.arg) ? eventArg : h.arg;
+            if (Component* c = ResolveComponent(h.component)) CallOperation(*c, h.operation, arg);
             continue;
         }
         GameObject* object = ResolveObject(h.object);

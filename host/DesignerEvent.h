@@ -26,7 +26,9 @@ public:
     const std::vector<Handler>& Handlers() const { return handlers_; }
     bool Empty() const { return handlers_.empty(); }
 
-    void Invoke() const;
+    // Runs the handlers; one without a constant argument is given `eventArg` (e.g. the other
+    // volume of a trigger contact).
+    void Invoke(const OpValue& eventArg = {}) const;
 
 private:
     std::vector<Handler> handlers_;

@@ -12,6 +12,7 @@ std::string_view OpKindName(OpKind kind) {
         case OpKind::Int: return "int";
         case OpKind::Float: return "float";
         case OpKind::String: return "string";
+        case OpKind::Object: return "object";
     }
     return "none";
 }
@@ -47,6 +48,8 @@ bool ParseOpValue(OpKind kind, std::string_view text, OpValue& out) {
         case OpKind::String:
             out = s;
             return true;
+        case OpKind::Object:
+            return false;  // objects are passed by events, never written as text
     }
     return false;
 }

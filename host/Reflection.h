@@ -33,9 +33,10 @@ public:
     virtual ~Reflected() = default;
 };
 
-// Argument and result of an operation.
-using OpValue = std::variant<std::monostate, bool, int, float, std::string>;
-enum class OpKind : uint8_t { None, Bool, Int, Float, String };
+// Argument and result of an operation. An Object argument is never authored: it is the value a
+// designer event passes on when it is invoked with one (the other volume of a trigger contact).
+using OpValue = std::variant<std::monostate, bool, int, float, std::string, ObjectId>;
+enum class OpKind : uint8_t { None, Bool, Int, Float, String, Object };
 
 std::string_view OpKindName(OpKind kind);
 // Parses text ("true", "3", "0.5", anything for strings) into a value of `kind`.
@@ -221,6 +222,7 @@ private:
         else if constexpr (std::is_same_v<V, int>) return OpKind::Int;
         else if constexpr (std::is_same_v<V, float>) return OpKind::Float;
         else if constexpr (std::is_same_v<V, std::string>) return OpKind::String;
+        else if constexpr (std::is_same_v<V, ObjectId>) return OpKind::Object;
         else static_assert(sizeof(V) == 0, "operation argument or result type not supported");
     }
 

@@ -27,6 +27,7 @@ public:
     void Say(std::string text) { g_calls.push_back("Say " + text); }
     float Seconds() const { return seconds; }
     void Scale(float f) { g_calls.push_back("Scale " + std::to_string(f)); }
+    void Touched(host::ObjectId other) { g_calls.push_back("Touched " + std::to_string(other.index)); }
 };
 
 struct Registered {
@@ -35,7 +36,8 @@ struct Registered {
         r.Add<Base>("ReflBase").Field("count", &Base::count).Op("Poke", &Base::Poke)
             .Property("Count", &Base::Count, &Base::SetCount);
         r.Add<Derived>("ReflDerived").Base<Base>().Field("seconds", &Derived::seconds)
-            .Op("Say", &Derived::Say).Op("Seconds", &Derived::Seconds).Op("Scale", &Derived::Scale);
+            .Op("Say", &Derived::Say).Op("Seconds", &Derived::Seconds).Op("Scale", &Derived::Scale)
+            .Op("Touched", &Derived::Touched);
     }
 };
 
@@ -91,6 +93,18 @@ TEST_F(ReflectionTest, DesignerEventRunsHandlersInOrderAndSkipsGoneTargets) {
     engine.Frame(1.0f / 60);
     event.Invoke();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"Say one", "Derived.Poke"}));
+}
+
+TEST_F(ReflectionTest, HandlersWithoutConstantGetTheEventsArgument) {
+    host::GameObject* a = engine.CreateObject("a");
+    host::GameObject* other = engine.CreateObject("other");
+    auto* d = a->AddComponent<Derived>();
+    host::DesignerEvent event;
+    event.AddHandler({a->Id(), d->Id(), "Touched", {}});
+    event.AddHandler({a->Id(), d->Id(), "Say", std::string("constant wins")});
+    event.Invoke(other->Id());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"Touched " + std::to_string(other->Id().index),
+                                                 "Say constant wins"}));
 }
 
 TEST_F(ReflectionTest, OperationRefCallsUntilItsTargetIsGone) {
