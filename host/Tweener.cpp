@@ -1,0 +1,448 @@
+#include "host/Tweener.h"
+
+#include <algorithm>
+#include <cassert>
+#include <functional>
+#include <vector>
+
+#include "host/Time.h"
+
+namespace host {
+
+namespace {
+
+enum Flag : uint8_t {
+    kStarted = 1,
+    kIgnoreTimeScale = 2,
+    kLinked = 4,
+    kDead = 8,
+};
+
+enum class Kind : uint8_t { Float, Vec3, Vec4, Color, Quat };
+
+// The part the per-frame loop reads: small, and never written while running (elapsed time comes
+// from the shared clocks), so the walk over it is a read-only stream.
+template <typename T>
+struct Hot {
+    T start{};
+    T target{};
+    double startAt = 0.0;  // time on its clock when the delay runs out
+    float duration = 0.0f;
+    Ease ease = kDefaultEase;
+    uint8_t flags = 0;
+};
+
+template <typename T>
+struct Cold {
+    TweenGetter<T> getter;
+    TweenCallback onComplete;
+    ObjectId link;
+    uint32_t slot = 0;
+};
+
+// Parallel dense arrays: records stay contiguous, removal swaps the last one into the hole.
+template <typename T>
+struct Lane {
+    std::vector<Hot<T>> hot;
+    std::vector<TweenSetter<T>> setters;
+    std::vector<Cold<T>> cold;
+
+    size_t Size() const { return hot.size(); }
+
+    void Reserve(size_t n) {
+        hot.reserve(n);
+        setters.reserve(n);
+        cold.reserve(n);
+    }
+
+    void Push(Hot<T> h, TweenSetter<T> setter, Cold<T> c) {
+        hot.push_back(h);
+        setters.push_back(std::move(setter));
+        cold.push_back(std::move(c));
+    }
+
+    void Clear() {
+        hot.clear();
+        setters.clear();
+        cold.clear();
+    }
+};
+
+// Transitions started during an update wait in `incoming` so the live arrays never grow (and never
+// move a callable that is running) while the update walks them.
+template <typename T>
+struct LanePair {
+    Lane<T> live;
+    Lane<T> incoming;
+    std::vector<uint32_t> removals;  // live indices killed during the current update
+};
+
+struct Slot {
+    uint32_t generation = 0;
+    uint32_t index = 0;
+    Kind kind = Kind::Float;
+    bool incoming = false;
+};
+
+float Lerp(float a, float b, float e) { return a + (b - a) * e; }
+Vec3 Lerp(Vec3 a, Vec3 b, float e) { return a + (b - a) * e; }
+Vec4 Lerp(Vec4 a, Vec4 b, float e) { return a + (b - a) * e; }
+Color Lerp(Color a, Color b, float e) {
+    return {Lerp(a.r, b.r, e), Lerp(a.g, b.g, e), Lerp(a.b, b.b, e), Lerp(a.a, b.a, e)};
+}
+Quat Lerp(Quat a, Quat b, float e) { return glm::slerp(a, b, e); }
+
+}  // namespace
+
+struct Tweener::Impl {
+    Tweener* owner;
+    const SlotTable<ObjectId, GameObject>* objects;
+    LanePair<float> floats;
+    LanePair<Vec3> vec3s;
+    LanePair<Vec4> vec4s;
+    LanePair<Color> colors;
+    LanePair<Quat> quats;
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeSlots;
+    // Both clocks advance by the deltas given to Update; a transition's elapsed time is its clock
+    // minus its startAt, which keeps per-transition state constant while it runs.
+    double scaledNow = 0.0;
+    double unscaledNow = 0.0;
+    size_t active = 0;
+    bool updating = false;
+
+    double Now(uint8_t flags) const { return (flags & kIgnoreTimeScale) ? unscaledNow : scaledNow; }
+
+    template <typename F>
+    void ForEachKind(F&& f) {
+        f(floats);
+        f(vec3s);
+        f(vec4s);
+        f(colors);
+        f(quats);
+    }
+
+    template <typename F>
+    void ForKind(Kind kind, F&& f) {
+        switch (kind) {
+            case Kind::Float: f(floats); return;
+            case Kind::Vec3: f(vec3s); return;
+            case Kind::Vec4: f(vec4s); return;
+            case Kind::Color: f(colors); return;
+            case Kind::Quat: f(quats); return;
+        }
+    }
+
+    static constexpr Kind KindOf(const LanePair<float>*) { return Kind::Float; }
+    static constexpr Kind KindOf(const LanePair<Vec3>*) { return Kind::Vec3; }
+    static constexpr Kind KindOf(const LanePair<Vec4>*) { return Kind::Vec4; }
+    static constexpr Kind KindOf(const LanePair<Color>*) { return Kind::Color; }
+    static constexpr Kind KindOf(const LanePair<Quat>*) { return Kind::Quat; }
+
+    const Slot* Find(TweenId id) const {
+        if (id.generation == 0 || id.index >= slots.size()) return nullptr;
+        const Slot& s = slots[id.index];
+        return s.generation == id.generation ? &s : nullptr;
+    }
+
+    TweenId AllocateSlot() {
+        uint32_t index;
+        if (!freeSlots.empty()) {
+            index = freeSlots.back();
+            freeSlots.pop_back();
+        } else {
+            index = static_cast<uint32_t>(slots.size());
+            slots.emplace_back();
+        }
+        Slot& s = slots[index];
+        if (++s.generation == 0) ++s.generation;
+        return {index, s.generation};
+    }
+
+    // Bumping the generation on release makes every outstanding handle stale at once.
+    void FreeSlot(uint32_t index) {
+        Slot& s = slots[index];
+        if (++s.generation == 0) ++s.generation;
+        freeSlots.push_back(index);
+        --active;
+    }
+
+    // Runs f(lane, index) on the record `id` names; false for a stale id.
+    template <typename F>
+    bool WithRecord(TweenId id, F&& f) {
+        const Slot* s = Find(id);
+        if (!s) return false;
+        const Slot slot = *s;
+        ForKind(slot.kind, [&](auto& pair) { f(slot.incoming ? pair.incoming : pair.live, slot.index); });
+        return true;
+    }
+
+    template <typename T>
+    Tween Start(LanePair<T>& pair, TweenGetter<T> getter, TweenSetter<T> setter, T target, float duration) {
+        assert(getter && setter && "a transition needs a getter and a setter");
+        const TweenId id = AllocateSlot();
+        Lane<T>& lane = updating ? pair.incoming : pair.live;
+        Hot<T> h;
+        h.target = target;
+        h.duration = duration > 0.0f ? duration : 0.0f;  // also turns NaN into 0
+        h.startAt = scaledNow;
+        Slot& s = slots[id.index];
+        s.index = static_cast<uint32_t>(lane.Size());
+        s.kind = KindOf(&pair);
+        s.incoming = updating;
+        lane.Push(h, std::move(setter), Cold<T>{std::move(getter), TweenCallback(), ObjectId(), id.index});
+        ++active;
+        return Tween(owner, id);
+    }
+
+    // Swap-removes record i of a lane nobody is walking, fixing the slot of the record moved in.
+    template <typename T>
+    void RemoveAt(Lane<T>& lane, size_t i) {
+        const size_t last = lane.Size() - 1;
+        if (i != last) {
+            lane.hot[i] = lane.hot[last];
+            lane.setters[i] = std::move(lane.setters[last]);
+            lane.cold[i] = std::move(lane.cold[last]);
+            slots[lane.cold[i].slot].index = static_cast<uint32_t>(i);
+        }
+        lane.hot.pop_back();
+        lane.setters.pop_back();
+        lane.cold.pop_back();
+    }
+
+    template <typename T>
+    void KillRecord(LanePair<T>& pair, bool incoming, size_t i) {
+        if (!incoming && updating) {
+            // The update is walking the live arrays: mark now, compact after the walk.
+            pair.live.hot[i].flags |= kDead;
+            FreeSlot(pair.live.cold[i].slot);
+            pair.removals.push_back(static_cast<uint32_t>(i));
+            return;
+        }
+        Lane<T>& lane = incoming ? pair.incoming : pair.live;
+        FreeSlot(lane.cold[i].slot);
+        RemoveAt(lane, i);
+    }
+
+    template <typename T>
+    void Finish(LanePair<T>& pair, size_t i) {
+        Lane<T>& lane = pair.live;
+        lane.setters[i](lane.hot[i].target);
+        if (lane.hot[i].flags & kDead) return;  // its own setter killed it
+        // Moved out first: the completion may start transitions or kill this one's neighbours.
+        TweenCallback done = std::move(lane.cold[i].onComplete);
+        KillRecord(pair, false, i);
+        if (done) done();
+    }
+
+    template <typename T>
+    void Advance(LanePair<T>& pair) {
+        Lane<T>& lane = pair.live;
+        // Safe to hold across callbacks: nothing grows the live arrays during an update.
+        Hot<T>* const hot = lane.hot.data();
+        const TweenSetter<T>* const setters = lane.setters.data();
+        const size_t count = lane.Size();
+        // Locals, so the opaque setter calls do not force a reload every iteration.
+        const double scaled = scaledNow;
+        const double unscaled = unscaledNow;
+        for (size_t i = 0; i < count; ++i) {
+            Hot<T>& h = hot[i];
+            if (h.flags & (kDead | kLinked)) [[unlikely]] {
+                if (h.flags & kDead) continue;
+                if (!objects->Alive(lane.cold[i].link)) {
+                    KillRecord(pair, false, i);
+                    continue;
+                }
+            }
+            const double now = (h.flags & kIgnoreTimeScale) ? unscaled : scaled;
+            double elapsed = now - h.startAt;
+            if (!(h.flags & kStarted)) [[unlikely]] {
+                if (elapsed < -kTimeEpsilon) continue;
+                if (elapsed < 0.0) {
+                    // Ended within tolerance of this update: count it as ending exactly here, which
+                    // keeps t within 0..1 from now on.
+                    h.startAt = now;
+                    elapsed = 0.0;
+                }
+                h.flags |= kStarted;
+                h.start = lane.cold[i].getter();
+                if (h.flags & kDead) continue;  // the getter killed it
+            }
+            if (elapsed >= h.duration - kTimeEpsilon) [[unlikely]] {
+                Finish(pair, i);
+                continue;
+            }
+            // 0 <= elapsed < duration here, so t needs no clamp.
+            const float e = EvaluateInRange(h.ease, static_cast<float>(elapsed) / h.duration);
+            setters[i](Lerp(h.start, h.target, e));
+        }
+    }
+
+    template <typename T>
+    void Settle(LanePair<T>& pair) {
+        // Descending order: every record after the one being removed is alive, so the record
+        // swapped in never needs removing itself.
+        std::sort(pair.removals.begin(), pair.removals.end(), std::greater<>());
+        for (uint32_t i : pair.removals) RemoveAt(pair.live, i);
+        pair.removals.clear();
+
+        Lane<T>& in = pair.incoming;
+        for (size_t j = 0; j < in.Size(); ++j) {
+            Slot& s = slots[in.cold[j].slot];
+            s.index = static_cast<uint32_t>(pair.live.Size());
+            s.incoming = false;
+            pair.live.Push(in.hot[j], std::move(in.setters[j]), std::move(in.cold[j]));
+        }
+        in.Clear();
+    }
+
+    // Kills the records of one lane whose link is `object` (all of them for a null id). Walks
+    // backwards so swap-removal only moves records already looked at.
+    template <typename T>
+    void KillInLane(LanePair<T>& pair, bool incoming, bool all, ObjectId object) {
+        Lane<T>& lane = incoming ? pair.incoming : pair.live;
+        for (size_t i = lane.Size(); i-- > 0;) {
+            const Hot<T>& h = lane.hot[i];
+            if (h.flags & kDead) continue;
+            if (!all && (!(h.flags & kLinked) || !(lane.cold[i].link == object))) continue;
+            KillRecord(pair, incoming, i);
+        }
+    }
+};
+
+Tweener::Tweener(const SlotTable<ObjectId, GameObject>* objects) : impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
+    impl_->objects = objects;
+}
+
+Tweener::~Tweener() = default;
+
+Tween Tweener::To(TweenGetter<float> getter, TweenSetter<float> setter, float target, float duration) {
+    return impl_->Start(impl_->floats, std::move(getter), std::move(setter), target, duration);
+}
+Tween Tweener::To(TweenGetter<Vec3> getter, TweenSetter<Vec3> setter, Vec3 target, float duration) {
+    return impl_->Start(impl_->vec3s, std::move(getter), std::move(setter), target, duration);
+}
+Tween Tweener::To(TweenGetter<Vec4> getter, TweenSetter<Vec4> setter, Vec4 target, float duration) {
+    return impl_->Start(impl_->vec4s, std::move(getter), std::move(setter), target, duration);
+}
+Tween Tweener::To(TweenGetter<Color> getter, TweenSetter<Color> setter, Color target, float duration) {
+    return impl_->Start(impl_->colors, std::move(getter), std::move(setter), target, duration);
+}
+Tween Tweener::To(TweenGetter<Quat> getter, TweenSetter<Quat> setter, Quat target, float duration) {
+    return impl_->Start(impl_->quats, std::move(getter), std::move(setter), target, duration);
+}
+
+void Tweener::Update(float scaledDelta, float unscaledDelta) {
+    Impl& m = *impl_;
+    assert(!m.updating && "Tweener::Update called from inside a transition callback");
+    m.scaledNow += scaledDelta;
+    m.unscaledNow += unscaledDelta;
+    m.updating = true;
+    m.ForEachKind([&](auto& pair) { m.Advance(pair); });
+    m.updating = false;
+    m.ForEachKind([&](auto& pair) { m.Settle(pair); });
+}
+
+void Tweener::SetEase(TweenId id, Ease ease) {
+    impl_->WithRecord(id, [&](auto& lane, size_t i) { lane.hot[i].ease = ease; });
+}
+
+void Tweener::SetDelay(TweenId id, float seconds) {
+    const double delay = seconds > 0.0f ? seconds : 0.0f;
+    Impl& m = *impl_;
+    m.WithRecord(id, [&](auto& lane, size_t i) {
+        auto& h = lane.hot[i];
+        if (!(h.flags & kStarted)) h.startAt = m.Now(h.flags) + delay;
+    });
+}
+
+void Tweener::SetIgnoreTimeScale(TweenId id, bool ignore) {
+    Impl& m = *impl_;
+    m.WithRecord(id, [&](auto& lane, size_t i) {
+        auto& h = lane.hot[i];
+        const double before = m.Now(h.flags);
+        h.flags = ignore ? (h.flags | kIgnoreTimeScale) : (h.flags & ~kIgnoreTimeScale);
+        h.startAt += m.Now(h.flags) - before;  // same elapsed time, now on the other clock
+    });
+}
+
+void Tweener::SetOnComplete(TweenId id, TweenCallback onComplete) {
+    impl_->WithRecord(id, [&](auto& lane, size_t i) { lane.cold[i].onComplete = std::move(onComplete); });
+}
+
+void Tweener::SetLink(TweenId id, ObjectId object) {
+    if (!impl_->objects) return;
+    impl_->WithRecord(id, [&](auto& lane, size_t i) {
+        lane.cold[i].link = object;
+        uint8_t& flags = lane.hot[i].flags;
+        flags = object ? (flags | kLinked) : (flags & ~kLinked);
+    });
+}
+
+void Tweener::Kill(TweenId id) {
+    Impl& m = *impl_;
+    const Slot* s = m.Find(id);
+    if (!s) return;
+    const Slot slot = *s;
+    m.ForKind(slot.kind, [&](auto& pair) { m.KillRecord(pair, slot.incoming, slot.index); });
+}
+
+bool Tweener::IsActive(TweenId id) const { return impl_->Find(id) != nullptr; }
+
+void Tweener::KillAll() {
+    Impl& m = *impl_;
+    m.ForEachKind([&](auto& pair) {
+        m.KillInLane(pair, false, true, ObjectId());
+        m.KillInLane(pair, true, true, ObjectId());
+    });
+}
+
+void Tweener::KillLinked(ObjectId object) {
+    if (!object) return;
+    Impl& m = *impl_;
+    m.ForEachKind([&](auto& pair) {
+        m.KillInLane(pair, false, false, object);
+        m.KillInLane(pair, true, false, object);
+    });
+}
+
+size_t Tweener::ActiveCount() const { return impl_->active; }
+
+void Tweener::Reserve(size_t floats, size_t others) {
+    Impl& m = *impl_;
+    m.ForEachKind([&](auto& pair) {
+        const size_t n = Impl::KindOf(&pair) == Kind::Float ? floats : others;
+        pair.live.Reserve(n);
+        pair.removals.reserve(n);
+    });
+    m.slots.reserve(floats + 4 * others);
+    m.freeSlots.reserve(floats + 4 * others);
+}
+
+Tween Tween::SetEase(Ease ease) const {
+    if (owner_) owner_->SetEase(id_, ease);
+    return *this;
+}
+Tween Tween::SetDelay(float seconds) const {
+    if (owner_) owner_->SetDelay(id_, seconds);
+    return *this;
+}
+Tween Tween::SetIgnoreTimeScale(bool ignore) const {
+    if (owner_) owner_->SetIgnoreTimeScale(id_, ignore);
+    return *this;
+}
+Tween Tween::OnComplete(TweenCallback onComplete) const {
+    if (owner_) owner_->SetOnComplete(id_, std::move(onComplete));
+    return *this;
+}
+Tween Tween::SetLink(ObjectId object) const {
+    if (owner_) owner_->SetLink(id_, object);
+    return *this;
+}
+void Tween::Kill() const {
+    if (owner_) owner_->Kill(id_);
+}
+bool Tween::IsActive() const { return owner_ && owner_->IsActive(id_); }
+
+}  // namespace host
