@@ -32,14 +32,19 @@ std::string OneDecimal(float value) {
     const long long tenths = std::llround(static_cast<double>(value) * 10.0);
     const long long whole = std::llabs(tenths) / 10;
     const long long tenth = std::llabs(tenths) % 10;
-    return (tenths < 0 ? "-" : "") + std::to_string(whole) + DecimalSeparator() + std::to_string(tenth);
+    std::string out = tenths < 0 ? "-" : "";
+    out += std::to_string(whole);
+    out += DecimalSeparator();
+    out += std::to_string(tenth);
+    return out;
 }
 
 // Zero-padded to at least `digits`, sign in front ("-05").
 std::string Padded(int32_t v, size_t digits) {
     std::string s = std::to_string(std::llabs(static_cast<long long>(v)));
     if (s.size() < digits) s.insert(0, digits - s.size(), '0');
-    return (v < 0 ? "-" : "") + s;
+    if (v < 0) s.insert(0, 1, '-');
+    return s;
 }
 
 void AppendUtf8(std::string& out, uint32_t c) {
