@@ -29,13 +29,16 @@ protected:
         host::SetLogQuiet(true);
         char pattern[] = "/tmp/smooch-runner-XXXXXX";
         dir = mkdtemp(pattern);
+        // The game's assets with the demo scene as the only build entry.
+        fs::copy(SMOOCH_ASSETS_DIR, dir / "demo-assets", fs::copy_options::recursive);
+        std::ofstream(dir / "demo-assets/scenes/build.json") << R"({"scenes": ["scenes/demo.json"]})";
     }
     void TearDown() override { fs::remove_all(dir); }
 
     app::RunOptions Options(const std::string& name) {
         app::RunOptions o;
         o.mode = app::RunOptions::Mode::Headless;
-        o.assetsDir = SMOOCH_ASSETS_DIR;
+        o.assetsDir = (dir / "demo-assets").string();
         o.dataDir = (dir / (name + "-data")).string();
         o.tracePath = (dir / (name + ".jsonl")).string();
         o.seconds = 2.5;
