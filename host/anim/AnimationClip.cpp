@@ -1,0 +1,76 @@
+#include "host/anim/AnimationClip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/Time.h"
+
+namespace host {
+
+namespace {
+
+// Slope the curve passes key i with: flat at the ends and at peaks and valleys, so a smooth
+// track never overshoots its keys there; otherwise the slope between the neighbours.
+float Tangent(const AnimationTrack& track, size_t i) {
+    const size_t n = track.times.size();
+    if (i == 0 || i + 1 >= n) return 0.0f;
+    const float before = track.values[i] - track.values[i - 1];
+    const float after = track.values[i + 1] - track.values[i];
+    if (before * after <= 0.0f) return 0.0f;
+    return (track.values[i + 1] - track.values[i - 1]) / (track.times[i + 1] - track.times[i - 1]);
+}
+
+}  // namespace
+
+float AnimationTrack::Sample(float time) const {
+    if (time <= times.front()) return values.front();
+    if (time >= times.back()) return values.back();
+    const size_t next = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
+    const size_t i = next - 1;
+    const float span = times[next] - times[i];
+    const float u = (time - times[i]) / span;
+    const float a = values[i], b = values[next];
+    if (interpolation == Interpolation::Linear) return a * (1.0f - u) + b * u;
+    // Cubic Hermite.
+    const float u2 = u * u, u3 = u2 * u;
+    const float h00 = 2.0f * u3 - 3.0f * u2 + 1.0f;
+    const float h10 = u3 - 2.0f * u2 + u;
+    const float h01 = -2.0f * u3 + 3.0f * u2;
+    const float h11 = u3 - u2;
+    return h00 * a + h10 * span * Tangent(*this, i) + h01 * b + h11 * span * Tangent(*this, next);
+}
+
+float AnimationClip::LocalTime(double t, bool looping) const {
+    if (t <= 0.0) return 0.0f;
+    if (looping) return static_cast<float>(std::fmod(t, static_cast<double>(length)));
+    return static_cast<float>(std::min(t, static_cast<double>(length)));
+}
+
+void AnimationClip::CollectEvents(double from, double to, bool looping, bool includeStart,
+                                  std::vector<const AnimationEvent*>& out) const {
+    if (events.empty()) return;
+    const double len = length;
+    if (!looping) {
+        from = std::min(from, len);
+        to = std::min(to, len);
+    }
+    // Sums of frame deltas fall a hair short of exact key times; an event counts as passed once
+    // playback is within kTimeEpsilon of it, and never twice.
+    const double lo = includeStart ? -1.0 : from + kTimeEpsilon;
+    const double hi = to + kTimeEpsilon;
+    if (!(lo < hi)) return;
+    if (!looping) {
+        for (const AnimationEvent& e : events)
+            if (lo < e.time && e.time <= hi) out.push_back(&e);
+        return;
+    }
+    const double first = std::floor(std::max(lo, 0.0) / len);
+    const double last = std::min(std::floor(hi / len), first + kMaxLoopsPerStep - 1);
+    for (double n = first; n <= last; n += 1.0)
+        for (const AnimationEvent& e : events) {
+            const double at = n * len + e.time;
+            if (lo < at && at <= hi) out.push_back(&e);
+        }
+}
+
+}  // namespace host

@@ -1,0 +1,448 @@
+#include "host/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/Engine.h"
+#include "host/Log.h"
+#include "host/Time.h"
+#include "host/Trace.h"
+
+namespace host {
+
+namespace {
+
+float Mix(float a, float b, float t) {
+    if (t >= 1.0f) return b;
+    if (t <= 0.0f) return a;
+    return a * (1.0f - t) + b * t;
+}
+
+Quat Slerp(Quat a, Quat b, float t) {
+    if (t >= 1.0f) return b;
+    if (t <= 0.0f) return a;
+    return glm::slerp(a, b, t);
+}
+
+// Whether normalised time moving from `before` to `now` reaches `exit`: once for a state played
+// once, on every loop for a looping state whose exit time is within the first loop.
+bool ExitReached(bool everyLoop, double exit, double before, double now) {
+    if (!everyLoop) return now + kTimeEpsilon >= exit;
+    auto passes = [exit](double n) {
+        n += kTimeEpsilon;
+        return n < exit ? 0.0 : std::floor(n - exit) + 1.0;
+    };
+    return passes(now) > passes(before);
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
+// --- binding and the frame hook ------------------------------------------------------------------
+
+void Animator::OnCreate() {
+    Engine& engine = GetEngine();
+    createdFrame_ = engine.GetTime().frameCount;
+    const ComponentId id = Id();
+    hookId_ = engine.AddHook(FramePhase::LateUpdate, [&engine, id] {
+        auto* self = dynamic_cast<Animator*>(engine.Find(id));
+        // One created during this frame starts with the next, as every per-frame list does.
+        if (!self || !self->IsActiveAndEnabled() || self->createdFrame_ == engine.GetTime().frameCount) return;
+        self->Evaluate(engine.GetTime().deltaTime);
+    });
+    Bind();
+}
+
+void Animator::OnDestroy() { GetEngine().RemoveHook(hookId_); }
+
+bool Animator::Bind() {
+    if (controller == bound_) return def_ != nullptr;
+    bound_ = controller;
+    def_.reset();
+    layers_.clear();
+    if (!controller) return false;
+    std::shared_ptr<const ControllerDefinition> def = controller->Definition(GetEngine().Assets());
+    if (!def) return false;  // the controller logged why
+    def_ = std::move(def);
+
+    const size_t nodeCount = def_->nodes.size();
+    nodes_.assign(nodeCount, ObjectId{});
+    restPosition_.assign(nodeCount, Vec3(0.0f));
+    restRotation_.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    restScale_.assign(nodeCount, Vec3(1.0f));
+    for (size_t i = 0; i < nodeCount; ++i) {
+        const std::string& path = def_->nodes[i].path;
+        GameObject* node = path.empty() ? &Object() : Object().FindChild(path);
+        if (!node) {
+            ReportOnce("node:" + path, "Animator on " + Object().Name() + ": no node " + Quoted(path) + " below it");
+            continue;
+        }
+        nodes_[i] = node->Id();
+        restPosition_[i] = node->LocalPosition();
+        restRotation_[i] = node->LocalRotation();
+        restScale_[i] = node->LocalScale();
+    }
+
+    parameters_.clear();
+    for (const AnimParameter& p : def_->parameters) parameters_.push_back(p.defaultValue);
+    const size_t channels = def_->channels.size();
+    values_.assign(channels, 0.0f);
+    sampleA_.assign(channels, 0.0f);
+    sampleB_.assign(channels, 0.0f);
+    hasA_.assign(channels, 0);
+    hasB_.assign(channels, 0);
+    rotation_.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    pendingEvents_.clear();
+
+    layers_.resize(def_->layers.size());
+    for (size_t i = 0; i < layers_.size(); ++i) {
+        layers_[i].weight = def_->layers[i].weight;
+        layers_[i].current = Playing{def_->layers[i].defaultState, 0.0, true};
+        TraceEntry(static_cast<int>(i));
+    }
+    return true;
+}
+
+// --- one evaluation ------------------------------------------------------------------------------
+
+void Animator::Evaluate(float deltaTime) {
+    if (!Bind()) return;
+    const double delta = speed > 0.0f ? static_cast<double>(deltaTime) * speed : 0.0;
+    for (size_t i = 0; i < layers_.size(); ++i) StepLayer(static_cast<int>(i), delta);
+    ComposePose();
+    WritePose();
+    SendEvents();
+}
+
+void Animator::StepLayer(int index, double delta) {
+    LayerRun& run = layers_[static_cast<size_t>(index)];
+    const AnimLayer& layer = def_->layers[static_cast<size_t>(index)];
+    const double before = Normalized(layer, run.current);
+    if (run.held) {
+        run.held = false;
+    } else if (delta > 0.0) {
+        if (run.fading.state >= 0) {
+            Advance(layer, run.fading, delta);
+            run.fadeElapsed += static_cast<float>(delta);
+            if (run.fadeElapsed + kTimeEpsilon >= run.fadeDuration) run.fading.state = -1;
+        }
+        Advance(layer, run.current, delta);
+    }
+    // A crossfade runs to its end before the next transition is considered.
+    if (run.fading.state < 0) CheckTransitions(index, before);
+}
+
+void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
+    const AnimState& state = layer.states[static_cast<size_t>(playing.state)];
+    if (state.timeParameter >= 0) return;  // its time follows the parameter
+    const double step = delta * state.speed;
+    if (step <= 0.0) return;
+    const double from = playing.time;
+    playing.time += step;
+    if (state.clip >= 0) {
+        std::vector<const AnimationEvent*> passed;
+        def_->clips[static_cast<size_t>(state.clip)].CollectEvents(from, playing.time, state.loop, playing.fromStart,
+                                                                   passed);
+        for (const AnimationEvent* e : passed) pendingEvents_.push_back(e->function);
+    }
+    playing.fromStart = false;
+}
+
+void Animator::CheckTransitions(int index, double before) {
+    LayerRun& run = layers_[static_cast<size_t>(index)];
+    const AnimLayer& layer = def_->layers[static_cast<size_t>(index)];
+    const AnimState& state = layer.states[static_cast<size_t>(run.current.state)];
+    const double now = Normalized(layer, run.current);
+    // Any-state transitions first, then the current state's own, each in file order.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const AnimTransition& t : layer.transitions) {
+            if (pass == 0 ? (t.from != -1 || t.to == run.current.state) : t.from != run.current.state) continue;
+            if (t.exitTime >= 0.0f && !ExitReached(state.loop && t.exitTime < 1.0f, t.exitTime, before, now)) continue;
+            if (!ConditionsHold(t)) continue;
+            if (t.duration > 0.0f) {
+                run.fading = run.current;
+                run.fadeElapsed = 0.0f;
+                run.fadeDuration = t.duration;
+            } else {
+                run.fading.state = -1;
+            }
+            run.current = Playing{t.to, 0.0, true};
+            TraceEntry(index);
+            return;
+        }
+}
+
+bool Animator::ConditionsHold(const AnimTransition& transition) const {
+    for (const AnimCondition& c : transition.conditions) {
+        const float v = parameters_[static_cast<size_t>(c.parameter)];
+        switch (c.op) {
+            case ConditionOp::Equals:
+                if ((v != 0.0f) != (c.value != 0.0f)) return false;
+                break;
+            case ConditionOp::Greater:
+                if (!(v > c.value)) return false;
+                break;
+            case ConditionOp::Less:
+                if (!(v < c.value)) return false;
+                break;
+        }
+    }
+    return true;
+}
+
+void Animator::TraceEntry(int layer) {
+    Trace& trace = GetEngine().GetTrace();
+    if (trace.Enabled()) {
+        const LayerRun& run = layers_[static_cast<size_t>(layer)];
+        trace.Event("anim")
+            .Field("object", Object().Name())
+            .Field("state", def_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(run.current.state)].name)
+            .Field("layer", layer);
+    }
+}
+
+double Animator::Normalized(const AnimLayer& layer, const Playing& playing) const {
+    const AnimState& state = layer.states[static_cast<size_t>(playing.state)];
+    if (state.timeParameter >= 0) {
+        const float v = parameters_[static_cast<size_t>(state.timeParameter)];
+        return v > 0.0f ? v : 0.0;
+    }
+    return playing.time / def_->StateLength(state);
+}
+
+void Animator::SampleState(const AnimLayer& layer, const Playing& playing, std::vector<float>& values,
+                           std::vector<uint8_t>& has) const {
+    std::fill(has.begin(), has.end(), 0);
+    const AnimState& state = layer.states[static_cast<size_t>(playing.state)];
+    if (state.clip < 0) return;
+    const AnimationClip& clip = def_->clips[static_cast<size_t>(state.clip)];
+    const double seconds = state.timeParameter >= 0 ? Normalized(layer, playing) * clip.length : playing.time;
+    const float t = clip.LocalTime(seconds, state.loop);
+    for (const AnimationTrack& track : clip.tracks) {
+        values[static_cast<size_t>(track.channel)] = track.Sample(t);
+        has[static_cast<size_t>(track.channel)] = 1;
+    }
+}
+
+void Animator::ComposePose() {
+    for (size_t i = 0; i < def_->channels.size(); ++i) {
+        const AnimChannel& c = def_->channels[i];
+        const size_t node = static_cast<size_t>(c.node);
+        if (c.property == AnimProperty::Position) values_[i] = restPosition_[node][c.axis];
+        else if (c.property == AnimProperty::Scale) values_[i] = restScale_[node][c.axis];
+    }
+    rotation_ = restRotation_;
+    for (size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i].weight > 0.0f) BlendLayer(def_->layers[i], layers_[i]);
+}
+
+void Animator::BlendLayer(const AnimLayer& layer, const LayerRun& run) {
+    const bool fading = run.fading.state >= 0;
+    SampleState(layer, run.current, sampleB_, hasB_);
+    if (fading) SampleState(layer, run.fading, sampleA_, hasA_);
+    else std::fill(hasA_.begin(), hasA_.end(), 0);
+    const float t = fading ? std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f) : 1.0f;
+    const float w = run.weight;
+    // A channel one of the two states leaves alone follows the layers below.
+    for (size_t i = 0; i < values_.size(); ++i) {
+        if ((!hasA_[i] && !hasB_[i]) || def_->channels[i].property == AnimProperty::Rotation) continue;
+        const float below = values_[i];
+        const float a = hasA_[i] ? sampleA_[i] : below;
+        const float b = hasB_[i] ? sampleB_[i] : below;
+        values_[i] = Mix(below, Mix(a, b, t), w);
+    }
+    // Rotations blend as whole rotations; a state animating only some Euler angles of a node
+    // takes the others from the layers below.
+    for (size_t n = 0; n < def_->nodes.size(); ++n) {
+        const int* ch = def_->nodes[n].channels[static_cast<int>(AnimProperty::Rotation)];
+        bool anyA = false, anyB = false;
+        for (int axis = 0; axis < 3; ++axis)
+            if (ch[axis] >= 0) {
+                anyA = anyA || hasA_[static_cast<size_t>(ch[axis])];
+                anyB = anyB || hasB_[static_cast<size_t>(ch[axis])];
+            }
+        if (!anyA && !anyB) continue;
+        const Quat below = rotation_[n];
+        const Vec3 belowEuler = EulerFromQuat(below);
+        auto pose = [&](const std::vector<float>& values, const std::vector<uint8_t>& has, bool any) {
+            if (!any) return below;
+            Vec3 euler = belowEuler;
+            for (int axis = 0; axis < 3; ++axis)
+                if (ch[axis] >= 0 && has[static_cast<size_t>(ch[axis])]) euler[axis] = values[static_cast<size_t>(ch[axis])];
+            return QuatFromEuler(euler);
+        };
+        rotation_[n] = Slerp(below, Slerp(pose(sampleA_, hasA_, anyA), pose(sampleB_, hasB_, anyB), t), w);
+    }
+}
+
+void Animator::WritePose() {
+    Engine& engine = GetEngine();
+    for (size_t n = 0; n < nodes_.size(); ++n) {
+        GameObject* node = engine.Find(nodes_[n]);
+        if (!node) continue;
+        const AnimNode& def = def_->nodes[n];
+        auto apply = [&](AnimProperty property, Vec3 v) {
+            const int* ch = def.channels[static_cast<int>(property)];
+            for (int axis = 0; axis < 3; ++axis)
+                if (ch[axis] >= 0) v[axis] = values_[static_cast<size_t>(ch[axis])];
+            return v;
+        };
+        if (def.Animates(AnimProperty::Position)) node->SetLocalPosition(apply(AnimProperty::Position, node->LocalPosition()));
+        if (def.Animates(AnimProperty::Rotation)) node->SetLocalRotation(rotation_[n]);
+        if (def.Animates(AnimProperty::Scale)) node->SetLocalScale(apply(AnimProperty::Scale, node->LocalScale()));
+    }
+}
+
+void Animator::SendEvents() {
+    if (pendingEvents_.empty()) return;
+    std::vector<std::string> events;
+    events.swap(pendingEvents_);
+    // Receivers may add or remove components; the ones present now get every event.
+    std::vector<ComponentId> targets;
+    for (const auto& c : Object().Components()) targets.push_back(c->Id());
+    Engine& engine = GetEngine();
+    for (const std::string& function : events) {
+        int receivers = 0;
+        for (ComponentId id : targets)
+            if (Component* c = engine.Find(id))
+                if (CallOperation(*c, function, OpValue{})) ++receivers;
+        if (receivers == 0)
+            ReportOnce("event:" + function, "Animator on " + Object().Name() + ": no component has an operation " +
+                                                Quoted(function) + " for the animation event");
+    }
+}
+
+// --- the public operations -----------------------------------------------------------------------
+
+bool Animator::Usable() {
+    if (Bind()) return true;
+    // A controller that failed to parse has logged why already.
+    if (!controller) ReportOnce("controller", "Animator on " + Object().Name() + ": no controller");
+    return false;
+}
+
+bool Animator::ValidLayer(int layer) const {
+    if (def_ && layer >= 0 && static_cast<size_t>(layer) < layers_.size()) return true;
+    if (def_) ReportOnce("layer:" + std::to_string(layer), "Animator on " + Object().Name() + ": no layer " + std::to_string(layer));
+    return false;
+}
+
+int Animator::Parameter(std::string_view name, bool wantFloat) const {
+    if (!def_) return -1;
+    const int index = def_->FindParameter(name);
+    if (index < 0) {
+        ReportOnce("parameter:" + std::string(name), "Animator on " + Object().Name() + ": no parameter " + Quoted(name));
+        return -1;
+    }
+    if (def_->parameters[static_cast<size_t>(index)].isFloat != wantFloat) {
+        ReportOnce("type:" + std::string(name), "Animator on " + Object().Name() + ": parameter " + Quoted(name) +
+                                                    (wantFloat ? " is a bool, not a float" : " is a float, not a bool"));
+        return -1;
+    }
+    return index;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+    if (!Usable()) return;
+    if (const int i = Parameter(name, false); i >= 0) parameters_[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    const int i = Parameter(name, false);
+    return i >= 0 && parameters_[static_cast<size_t>(i)] != 0.0f;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    if (!Usable()) return;
+    if (const int i = Parameter(name, true); i >= 0) parameters_[static_cast<size_t>(i)] = value;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    const int i = Parameter(name, true);
+    return i >= 0 ? parameters_[static_cast<size_t>(i)] : 0.0f;
+}
+
+bool Animator::FindState(std::string_view name, int layer, int& layerOut, int& stateOut) const {
+    auto inLayer = [&](size_t l) {
+        const AnimLayer& def = def_->layers[l];
+        if (name.size() > def.name.size() && name.substr(0, def.name.size()) == def.name && name[def.name.size()] == '.')
+            if (const int s = def.FindState(name.substr(def.name.size() + 1)); s >= 0) return s;
+        return def.FindState(name);
+    };
+    if (layer >= 0) {
+        if (!ValidLayer(layer)) return false;
+        layerOut = layer;
+        stateOut = inLayer(static_cast<size_t>(layer));
+        return stateOut >= 0;
+    }
+    for (size_t l = 0; l < def_->layers.size(); ++l)
+        if ((stateOut = inLayer(l)) >= 0) {
+            layerOut = static_cast<int>(l);
+            return true;
+        }
+    return false;
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    if (!Usable()) return;
+    int l = -1, s = -1;
+    if (!FindState(stateName, layer, l, s)) {
+        if (layer < 0 || ValidLayer(layer))
+            ReportOnce("state:" + std::to_string(layer) + ":" + std::string(stateName),
+                       "Animator on " + Object().Name() + ": no state " + Quoted(stateName) +
+                           (layer >= 0 ? " on layer " + std::to_string(layer) : std::string()));
+        return;
+    }
+    LayerRun& run = layers_[static_cast<size_t>(l)];
+    const bool same = run.current.state == s;
+    if (normalizedTime == kCurrentTime) {
+        // Goes on from where it is, also when it was being faded out.
+        if (!same) run.current = run.fading.state == s ? run.fading : Playing{s, 0.0, true};
+        run.fading.state = -1;
+        if (same) return;
+    } else {
+        const float n = std::isfinite(normalizedTime) && normalizedTime > 0.0f ? normalizedTime : 0.0f;
+        const AnimState& state = def_->layers[static_cast<size_t>(l)].states[static_cast<size_t>(s)];
+        run.current = Playing{s, static_cast<double>(n) * def_->StateLength(state), false};
+        run.fading.state = -1;
+    }
+    run.held = true;
+    if (!same) TraceEntry(l);
+}
+
+int Animator::LayerCount() const { return def_ ? static_cast<int>(layers_.size()) : 0; }
+
+int Animator::GetLayerIndex(std::string_view name) const { return def_ ? def_->FindLayer(name) : -1; }
+
+void Animator::SetLayerWeight(int layer, float weight) {
+    if (!Usable() || !ValidLayer(layer)) return;
+    layers_[static_cast<size_t>(layer)].weight = weight > 0.0f ? std::min(weight, 1.0f) : 0.0f;
+}
+
+float Animator::GetLayerWeight(int layer) const {
+    return ValidLayer(layer) ? layers_[static_cast<size_t>(layer)].weight : 0.0f;
+}
+
+const std::string& Animator::GetCurrentStateName(int layer) const {
+    static const std::string none;
+    if (!ValidLayer(layer)) return none;
+    return def_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(layers_[static_cast<size_t>(layer)].current.state)].name;
+}
+
+float Animator::GetCurrentNormalizedTime(int layer) const {
+    if (!ValidLayer(layer)) return 0.0f;
+    return static_cast<float>(Normalized(def_->layers[static_cast<size_t>(layer)], layers_[static_cast<size_t>(layer)].current));
+}
+
+bool Animator::IsInTransition(int layer) const {
+    return ValidLayer(layer) && layers_[static_cast<size_t>(layer)].fading.state >= 0;
+}
+
+void Animator::ReportOnce(const std::string& key, const std::string& text) const {
+    if (std::find(reported_.begin(), reported_.end(), key) != reported_.end()) return;
+    reported_.push_back(key);
+    LogLine(text);
+}
+
+}  // namespace host

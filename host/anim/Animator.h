@@ -1,0 +1,127 @@
+#pragma once
+// Plays an AnimatorController on the local transforms of the nodes below its object.
+//
+// Each animator adds its own FramePhase::LateUpdate hook when it is created; hooks run in the
+// order they were added, so animators evaluate in creation order, after every OnLateTick. One
+// evaluation: every layer advances by scaled delta x `speed` x its state's speed, fires the events
+// it passed, checks its transitions; the layers' poses are blended over the rest pose (captured
+// when the controller is bound) and written to the animated properties; then the events are sent.
+// Nothing runs while the component is disabled or its object inactive.
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Component.h"
+#include "host/MathTypes.h"
+#include "host/Refs.h"
+#include "host/anim/AnimatorController.h"
+
+namespace host {
+
+class Animator : public Component {
+public:
+    // Designer-set.
+    AssetRef<AnimatorController> controller;
+    float speed = 1.0f;  // playback speed of every layer; 0 freezes poses and events; below 0 counts as 0
+
+    // Play's "no time given": the state goes on from its current time if it is already playing,
+    // else starts at 0.
+    static constexpr float kCurrentTime = -std::numeric_limits<float>::infinity();
+
+    // Parameters by name. An unknown name or a parameter of the other type logs once and is ignored
+    // (getters then give false / 0).
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+
+    // Enters `stateName` ("State" or "Layer Name.State") on `layer` (-1: the first layer that has
+    // it) at `normalizedTime`, cancelling any crossfade. The layer shows that pose this frame and
+    // advances from the next; skipped time fires no events. Unknown names log once.
+    void Play(std::string_view stateName, int layer = -1, float normalizedTime = kCurrentTime);
+
+    // Number of layers of the bound controller (0 when none).
+    int LayerCount() const;
+    // Index of the layer named `name`, -1 if none.
+    int GetLayerIndex(std::string_view name) const;
+    // Weight 0..1 (clamped) of a layer over the ones below it; the controller gives the defaults.
+    void SetLayerWeight(int layer, float weight);
+    float GetLayerWeight(int layer) const;
+    // The state the layer has entered (during a crossfade, the one faded to); "" when none.
+    const std::string& GetCurrentStateName(int layer) const;
+    // Time in the current state over its length; grows past 1 (looping states count their loops).
+    float GetCurrentNormalizedTime(int layer) const;
+    bool IsInTransition(int layer) const;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    // One state being played on a layer.
+    struct Playing {
+        int state = -1;
+        double time = 0.0;       // seconds since it started, at the state's speed
+        bool fromStart = false;  // entered at 0 and not advanced yet: an event at 0 is still due
+    };
+    struct LayerRun {
+        Playing current;
+        Playing fading;          // the state faded out during a crossfade; state -1 otherwise
+        float fadeElapsed = 0.0f;
+        float fadeDuration = 0.0f;
+        float weight = 1.0f;
+        bool held = false;       // Play was called: no advance at the next evaluation
+    };
+
+    // Binds `controller` when it changed: node handles, rest pose, parameters, default states.
+    // False while there is no usable controller.
+    bool Bind();
+    void Evaluate(float deltaTime);
+    void StepLayer(int layer, double delta);
+    void Advance(const AnimLayer& layer, Playing& playing, double delta);
+    void CheckTransitions(int layer, double before);
+    bool ConditionsHold(const AnimTransition& transition) const;
+    // Writes the `anim` trace line for the layer's current state.
+    void TraceEntry(int layer);
+    double Normalized(const AnimLayer& layer, const Playing& playing) const;
+    void SampleState(const AnimLayer& layer, const Playing& playing, std::vector<float>& values,
+                     std::vector<uint8_t>& has) const;
+    void ComposePose();
+    void BlendLayer(const AnimLayer& layer, const LayerRun& run);
+    void WritePose();
+    void SendEvents();
+    // Binds; logs once when there is no controller at all.
+    bool Usable();
+    // Logs an invalid index once.
+    bool ValidLayer(int layer) const;
+    bool FindState(std::string_view name, int layer, int& layerOut, int& stateOut) const;
+    int Parameter(std::string_view name, bool wantFloat) const;
+    // Logs `text` the first time `key` is reported by this animator.
+    void ReportOnce(const std::string& key, const std::string& text) const;
+
+    std::shared_ptr<AnimatorController> bound_;
+    std::shared_ptr<const ControllerDefinition> def_;
+    std::vector<ObjectId> nodes_;     // per definition node; null when the path is missing
+    std::vector<Vec3> restPosition_;  // per node
+    std::vector<Quat> restRotation_;
+    std::vector<Vec3> restScale_;
+    std::vector<float> parameters_;   // bools as 0 or 1
+    std::vector<LayerRun> layers_;
+
+    // Pose being composed, per channel and per node.
+    std::vector<float> values_;
+    std::vector<Quat> rotation_;
+    // Scratch for the two states of a crossfade.
+    std::vector<float> sampleA_, sampleB_;
+    std::vector<uint8_t> hasA_, hasB_;
+
+    std::vector<std::string> pendingEvents_;  // function names, in firing order
+    mutable std::vector<std::string> reported_;
+    int hookId_ = 0;
+    int64_t createdFrame_ = -1;
+};
+
+}  // namespace host
