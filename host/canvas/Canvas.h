@@ -1,0 +1,33 @@
+#pragma once
+// Root of a UI canvas drawn over the screen. Its rectangle is the screen measured in canvas units:
+// the reference resolution fitted into the screen, grown along the longer side, so a layout
+// authored at 720x1280 keeps its proportions on every phone. Canvas space has its origin at the
+// centre of that rectangle, x to the right and y up.
+
+#include "host/Component.h"
+#include "host/MathTypes.h"
+
+namespace host {
+
+class Canvas : public Component {
+public:
+    Vec2 referenceResolution{720.0f, 1280.0f};
+    int sortingOrder = 0;
+
+    // Screen pixels per canvas unit (1 on a screen of the reference size).
+    float ScaleFactor() const;
+    // Width and height of the root rectangle in canvas units.
+    Vec2 Size() const;
+    // A screen point (pixels, origin top-left, y down) in canvas space, and back.
+    Vec2 ScreenToCanvas(Vec2 screen) const;
+    Vec2 CanvasToScreen(Vec2 canvas) const;
+    // True when no canvas sits above this one; a nested canvas lays out like any element.
+    bool IsRoot() const;
+    // Settles the position of every rectangle below the canvas against its anchors (before drawing).
+    void Refresh();
+
+    // The topmost canvas on `object` or above it; null when there is none.
+    static Canvas* RootOf(const GameObject& object);
+};
+
+}  // namespace host

@@ -1,0 +1,79 @@
+#include "tween/TweenRotation.h"
+
+#include "host/DesignerEvent.h"
+#include "host/Engine.h"
+
+namespace tween {
+
+host::Vec3 TweenRotation::OriginRot() {
+    if (!originRotSetted_) {
+        originRot_ = Trans().LocalEulerAngles();
+        originRotSetted_ = true;
+    }
+    return originRot_;
+}
+
+void TweenRotation::OnFirstFrame() {
+    state = startState;
+    SetValue(startState ? valueIn : valueOut);
+}
+
+float TweenRotation::Duration(const ExternalTimeDelegate& provider, float fallback) {
+    if (!provider) return fallback;
+    const host::OpValue result = provider->Call();
+    if (const float* f = std::get_if<float>(&result)) return *f;
+    if (const int* i = std::get_if<int>(&result)) return static_cast<float>(*i);
+    return fallback;
+}
+
+void TweenRotation::SetState(bool value) {
+    if (value == state) return;
+    state = value;
+    tween_.Kill();
+    host::Tweener& tweens = GetEngine().Tweens();
+    auto get = [this] { return curValue_; };
+    auto set = [this](host::Vec3 v) { SetValue(v); };
+    if (value) {
+        const float duration = Duration(externalTimeIn, timeIn);
+        tween_ = Launch(this, tweens.To(get, set, valueIn, duration), true, easeIn, delayIn, ignoreTimeScale);
+    } else {
+        const float duration = Duration(externalTimeOut, timeOut);
+        tween_ = Launch(this, tweens.To(get, set, valueOut, duration), false, easeOut, delayOut, ignoreTimeScale);
+    }
+}
+
+void TweenRotation::In() {
+    if (state) return;
+    SetValue(valueOut);
+    SetState(true);
+}
+
+void TweenRotation::Out() {
+    if (!state) return;
+    SetValue(valueIn);
+    SetState(false);
+}
+
+void TweenRotation::ForceSetState(bool value) {
+    state = value;
+    SetValue(value ? valueIn : valueOut);
+}
+
+void TweenRotation::ForceIn() {
+    ForceSetState(false);
+    In();
+}
+
+void TweenRotation::ForceOut() {
+    ForceSetState(true);
+    Out();
+}
+
+void TweenRotation::SetValue(host::Vec3 value) {
+    curValue_ = value;
+    const host::Vec3 offset = relative ? OriginRot() : host::Vec3(0.0f);
+    const host::Vec3 e = Trans().LocalEulerAngles();
+    Trans().SetLocalEulerAngles({x ? value.x + offset.x : e.x, y ? value.y + offset.y : e.y, z ? value.z + offset.z : e.z});
+}
+
+}  // namespace tween
