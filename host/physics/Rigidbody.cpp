@@ -1,0 +1,61 @@
+#include "host/physics/Rigidbody.h"
+
+#include <algorithm>
+
+#include "host/Engine.h"
+#include "host/physics/PhysicsWorld.h"
+
+namespace host {
+
+const EnumInfo& EnumTraits<CollisionDetectionMode>::Info() {
+    static const EnumInfo info{"CollisionDetectionMode",
+                               {{"Discrete", 0}, {"Continuous", 1}, {"ContinuousDynamic", 2},
+                                {"ContinuousSpeculative", 3}}};
+    return info;
+}
+
+void Rigidbody::OnCreate() { PhysicsWorld::Of(GetEngine()).AddBody(*this); }
+
+void Rigidbody::OnDestroy() {
+    if (PhysicsWorld* world = PhysicsWorld::Find(GetEngine())) world->RemoveBody(Id());
+}
+
+void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+    if (isKinematic) return;
+    switch (mode) {
+        case ForceMode::Force: pendingForce_ += force; break;
+        case ForceMode::Acceleration: pendingAcceleration_ += force; break;
+        case ForceMode::Impulse: pendingImpulse_ += force; break;
+        case ForceMode::VelocityChange: pendingVelocity_ += force; break;
+    }
+}
+
+void Rigidbody::AddExplosionForce(float force, Vec3 position, float radius, float upwardsModifier,
+                                  ForceMode mode) {
+    if (isKinematic) return;
+    const Vec3 at = Object().Position();
+    const float distance = glm::length(at - position);
+    if (radius > 0.0f && distance >= radius) return;
+    const float falloff = radius > 0.0f ? 1.0f - distance / radius : 1.0f;
+    const Vec3 away = at - (position - Vec3(0.0f, upwardsModifier, 0.0f));
+    const float length = glm::length(away);
+    const Vec3 direction = length > 1e-6f ? away / length : Vec3(0.0f, 1.0f, 0.0f);
+    AddForce(direction * (force * falloff), mode);
+}
+
+void Rigidbody::Integrate(float dt, Vec3 gravity) {
+    if (isKinematic) {
+        pendingForce_ = pendingAcceleration_ = pendingImpulse_ = pendingVelocity_ = Vec3(0.0f);
+        return;
+    }
+    // Stopped time keeps what is pending for the first step that moves.
+    if (dt <= 0.0f) return;
+    const float m = std::max(mass, 1e-6f);
+    velocity_ += pendingVelocity_ + pendingImpulse_ / m + (pendingForce_ / m + pendingAcceleration_) * dt;
+    pendingForce_ = pendingAcceleration_ = pendingImpulse_ = pendingVelocity_ = Vec3(0.0f);
+    if (useGravity) velocity_ += gravity * dt;
+    if (drag > 0.0f) velocity_ /= 1.0f + drag * dt;
+    if (velocity_ != Vec3(0.0f)) Object().SetPosition(Object().Position() + velocity_ * dt);
+}
+
+}  // namespace host

@@ -1,0 +1,297 @@
+// Trigger contacts: one enter and one exit per pass, to every component of both objects, and
+// volumes that are switched off, deactivated or destroyed while touching.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/Engine.h"
+#include "host/Log.h"
+#include "host/physics/Collider.h"
+#include "host/physics/PhysicsWorld.h"
+#include "host/physics/Register.h"
+#include "host/physics/Rigidbody.h"
+
+namespace {
+
+std::vector<std::string> g_events;
+
+// Records every contact its object hears of, as "tag+other" or "tag-other".
+class ContactLog : public host::Component {
+public:
+    std::string tag;
+
+protected:
+    void OnTriggerEnter(host::Collider& other) override {
+        g_events.push_back(tag + "+" + other.Object().Name());
+    }
+    void OnTriggerExit(host::Collider& other) override {
+        g_events.push_back(tag + "-" + other.Object().Name());
+    }
+};
+
+// Switches the other volume off when it enters (like a mouth closing a caught item's volume).
+class CloseOther : public host::Component {
+protected:
+    void OnTriggerEnter(host::Collider& other) override { other.SetEnabled(false); }
+};
+
+// Destroys the other volume's object when it enters.
+class DestroyOther : public host::Component {
+protected:
+    void OnTriggerEnter(host::Collider& other) override { GetEngine().Destroy(&other.Object()); }
+};
+
+host::Collider* AddVolume(host::GameObject* o, host::ColliderShape shape, float extent, bool trigger) {
+    host::Collider* c = nullptr;
+    if (shape == host::ColliderShape::Box) {
+        auto* box = o->AddComponent<host::BoxCollider>();
+        box->size = host::Vec3(extent);
+        c = box;
+    } else {
+        auto* sphere = o->AddComponent<host::SphereCollider>();
+        sphere->radius = extent;
+        c = sphere;
+    }
+    c->isTrigger = trigger;
+    return c;
+}
+
+// An object with a volume (box edge or sphere radius `extent`) and a ContactLog tagged `name`.
+host::GameObject* Volume(host::Engine& engine, const std::string& name, host::ColliderShape shape,
+                         float extent, bool trigger, host::Vec3 position = {0, 0, 0},
+                         host::GameObject* parent = nullptr) {
+    host::GameObject* o = engine.CreateObject(name, parent);
+    o->SetPosition(position);
+    AddVolume(o, shape, extent, trigger);
+    o->AddComponent<ContactLog>()->tag = name;
+    return o;
+}
+
+class TriggerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::SetLogQuiet(true);
+        host::RegisterPhysicsTypes(host::TypeRegistry::Global());
+        g_events.clear();
+    }
+    void Frame() { engine.Frame(1.0f / 60); }
+    host::GameObject* Volume(const std::string& name, host::ColliderShape shape, float extent, bool trigger,
+                             host::Vec3 position = {0, 0, 0}) {
+        return ::Volume(engine, name, shape, extent, trigger, position);
+    }
+
+    host::Engine engine;
+};
+
+struct SweepCase {
+    const char* name;
+    host::ColliderShape mover, target;
+    float targetScale;  // of the target's parent
+    bool moverTrigger, targetTrigger;
+    bool layersApart;
+    float touchX;  // |x| of the mover's centre below which the two touch; 0: never reported
+};
+
+TEST(TriggerSweepTest, PassingThroughGivesOneEnterAndOneExitToBothObjects) {
+    host::SetLogQuiet(true);
+    using S = host::ColliderShape;
+    // The target (box edge 2 or radius 1) sits at the origin; the mover (box edge 1 or radius
+    // 0.5) crosses it along x.
+    const SweepCase cases[] = {
+        {"sphere through box trigger", S::Sphere, S::Box, 1, false, true, false, 1.5f},
+        {"box through box trigger", S::Box, S::Box, 1, false, true, false, 1.5f},
+        {"sphere through sphere trigger", S::Sphere, S::Sphere, 1, false, true, false, 1.5f},
+        {"trigger sphere through solid box", S::Sphere, S::Box, 1, true, false, false, 1.5f},
+        {"both triggers", S::Sphere, S::Box, 1, true, true, false, 1.5f},
+        {"world scale of the trigger applies", S::Sphere, S::Box, 2, false, true, false, 2.5f},
+        {"neither is a trigger", S::Sphere, S::Box, 1, false, false, false, 0},
+        {"layers that do not collide", S::Sphere, S::Box, 1, false, true, true, 0},
+    };
+    for (const SweepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_events.clear();
+        host::Engine engine;
+        host::GameObject* holder = engine.CreateObject("holder");
+        holder->SetLocalScale(host::Vec3(c.targetScale));
+        Volume(engine, "target", c.target, c.target == S::Box ? 2.0f : 1.0f, c.targetTrigger, {0, 0, 0}, holder);
+        host::GameObject* mover =
+            Volume(engine, "mover", c.mover, c.mover == S::Box ? 1.0f : 0.5f, c.moverTrigger, {-4, 0, 0});
+        if (c.layersApart) {
+            mover->SetLayer(4);
+            host::PhysicsWorld::Of(engine).SetLayerCollision(4, 0, false);
+        }
+
+        // Steps of 0.1 that never land exactly on a face; the x of each event is recorded.
+        std::vector<float> at;
+        for (int k = 0; k <= 80; ++k) {
+            const float x = -4.05f + 0.1f * static_cast<float>(k);
+            mover->SetPosition({x, 0, 0});
+            const size_t before = g_events.size();
+            engine.Frame(1.0f / 60);
+            for (size_t i = before; i < g_events.size(); ++i) at.push_back(x);
+        }
+        if (c.touchX == 0) {
+            EXPECT_TRUE(g_events.empty());
+            continue;
+        }
+        EXPECT_EQ(g_events, (std::vector<std::string>{"target+mover", "mover+target", "target-mover",
+                                                      "mover-target"}));
+        ASSERT_EQ(at.size(), 4u);
+        EXPECT_GT(at[0], -c.touchX);
+        EXPECT_LT(at[0], -c.touchX + 0.1f);
+        EXPECT_GT(at[2], c.touchX);
+        EXPECT_LT(at[2], c.touchX + 0.1f);
+    }
+}
+
+TEST_F(TriggerTest, ContactsArriveInThePhysicsPhaseOfTheFrameThatSeesThem) {
+    host::GameObject* box = Volume("box", host::ColliderShape::Box, 2, true);
+    (void)box;
+    // Created this frame, already touching: the next frame's physics reports it, before the
+    // new object's first-frame hook.
+    struct FirstFrame : host::Component {
+        void OnFirstFrame() override { g_events.push_back("first"); }
+    };
+    host::GameObject* ball = Volume("ball", host::ColliderShape::Sphere, 0.5f, false);
+    ball->AddComponent<FirstFrame>();
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"box+ball", "ball+box", "first"}));
+    g_events.clear();
+    Frame();
+    EXPECT_TRUE(g_events.empty()) << "still touching: nothing new";
+}
+
+struct OffCase {
+    const char* name;
+    bool deactivateObject;  // else switch the collider component off
+    bool offSideIsTrigger;
+};
+
+TEST(TriggerOffTest, AVolumeSwitchedOffLeavesSilentlyAndEntersAfreshWhenSwitchedOn) {
+    host::SetLogQuiet(true);
+    const OffCase cases[] = {
+        {"sphere collider switched off", false, false},
+        {"sphere object deactivated", true, false},
+        {"trigger collider switched off", false, true},
+        {"trigger object deactivated", true, true},
+    };
+    for (const OffCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::Engine fresh;
+        g_events.clear();
+        host::GameObject* box = ::Volume(fresh, "box", host::ColliderShape::Box, 2, true);
+        host::GameObject* ball = ::Volume(fresh, "ball", host::ColliderShape::Sphere, 0.5f, false);
+        fresh.Frame(1.0f / 60);
+        ASSERT_EQ(g_events.size(), 2u);
+        g_events.clear();
+
+        host::GameObject* off = c.offSideIsTrigger ? box : ball;
+        auto setOn = [&](bool on) {
+            if (c.deactivateObject) off->SetActive(on);
+            else off->GetComponent<host::Collider>()->SetEnabled(on);
+        };
+        setOn(false);
+        for (int i = 0; i < 3; ++i) fresh.Frame(1.0f / 60);
+        EXPECT_TRUE(g_events.empty()) << "no exit to either side";
+        EXPECT_EQ(host::PhysicsWorld::Of(fresh).TouchingPairCount(), 0u);
+
+        setOn(true);
+        fresh.Frame(1.0f / 60);
+        EXPECT_EQ(g_events, (std::vector<std::string>{"box+ball", "ball+box"}));
+        g_events.clear();
+        ball->SetPosition({5, 0, 0});
+        fresh.Frame(1.0f / 60);
+        EXPECT_EQ(g_events, (std::vector<std::string>{"box-ball", "ball-box"}));
+    }
+}
+
+TEST_F(TriggerTest, DestroyingOneSideMidContactCallsNothingOnItAndGivesTheSurvivorNoExit) {
+    host::GameObject* box = Volume("box", host::ColliderShape::Box, 2, true);
+    host::GameObject* ball = Volume("ball", host::ColliderShape::Sphere, 0.5f, false);
+    Frame();
+    ASSERT_EQ(g_events.size(), 2u);
+    g_events.clear();
+
+    engine.Destroy(ball);
+    Frame();  // destroyed at the end of this frame
+    // A new volume at the same place takes the freed slots: it is a new pair, not the old one.
+    host::GameObject* again = Volume("again", host::ColliderShape::Sphere, 0.5f, false);
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"box+again", "again+box"}));
+    g_events.clear();
+
+    // The trigger itself goes while touching.
+    engine.Destroy(box);
+    Frame();
+    again->SetPosition({9, 0, 0});
+    Frame();
+    Frame();
+    EXPECT_TRUE(g_events.empty());
+}
+
+TEST_F(TriggerTest, AHandlerThatDestroysTheOtherObjectStillFinishesThePairSafely) {
+    host::GameObject* box = Volume("box", host::ColliderShape::Box, 2, true);
+    box->AddComponent<DestroyOther>();
+    Volume("ball", host::ColliderShape::Sphere, 0.5f, false);
+    Frame();
+    // The ball is only marked for destruction during the delivery; it hears of the pair too.
+    EXPECT_EQ(g_events, (std::vector<std::string>{"box+ball", "ball+box"}));
+    g_events.clear();
+    Frame();
+    Frame();
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(engine.FindObject("ball"), nullptr);
+}
+
+TEST_F(TriggerTest, AVolumeClosedByAnEarlierHandlerMissesItsOtherEntersOfTheSameFrame) {
+    // Two mouths reach one item in the same frame; the first to hear of it closes the item.
+    host::GameObject* first = Volume("first", host::ColliderShape::Box, 1, true, {-0.9f, 0, 0});
+    first->AddComponent<CloseOther>();
+    Volume("second", host::ColliderShape::Box, 1, true, {0.9f, 0, 0});
+    host::GameObject* item = Volume("item", host::ColliderShape::Sphere, 0.5f, false);
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"first+item", "item+first"}));
+    g_events.clear();
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(g_events.empty());
+
+    // Open again: the second mouth, still touching, hears of it now (and so does the first,
+    // which closes it once more).
+    item->GetComponent<host::Collider>()->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"first+item", "item+first"}));
+}
+
+TEST_F(TriggerTest, VolumesOnOneObjectOrOneRigidBodyNeverPair) {
+    host::GameObject* body = engine.CreateObject("body");
+    body->AddComponent<host::Rigidbody>()->isKinematic = true;
+    body->AddComponent<host::BoxCollider>()->isTrigger = true;
+    body->AddComponent<host::SphereCollider>();
+    host::GameObject* limb = engine.CreateObject("limb", body);
+    limb->AddComponent<host::SphereCollider>();
+    body->AddComponent<ContactLog>()->tag = "body";
+    limb->AddComponent<ContactLog>()->tag = "limb";
+    Frame();
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(host::PhysicsWorld::Of(engine).TouchingPairCount(), 0u);
+}
+
+TEST_F(TriggerTest, APairThatStopsCountingWhileBothStayExits) {
+    Volume("box", host::ColliderShape::Box, 2, true);
+    host::GameObject* ball = Volume("ball", host::ColliderShape::Sphere, 0.5f, false);
+    Frame();
+    g_events.clear();
+    ball->SetLayer(6);
+    host::PhysicsWorld::Of(engine).SetLayerCollision(6, 0, false);
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"box-ball", "ball-box"}));
+    g_events.clear();
+    // Allowed again while the two still overlap: the pair is found again.
+    host::PhysicsWorld::Of(engine).SetLayerCollision(6, 0, true);
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"box+ball", "ball+box"}));
+}
+
+}  // namespace
