@@ -35,7 +35,12 @@ bool ExitReached(bool everyLoop, double exit, double before, double now) {
     return passes(now) > passes(before);
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+    std::string out(1, '"');
+    out.append(s);
+    out.push_back('"');
+    return out;
+}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 // when the controller is bound) and written to the animated properties; then the events are sent.
 // Nothing runs while the component is disabled or its object inactive.
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
