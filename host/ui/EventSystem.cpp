@@ -1,0 +1,209 @@
+#include "host/ui/EventSystem.h"
+
+#include <SDL_keycode.h>
+
+#include <algorithm>
+
+#include "host/Trace.h"
+#include "host/canvas/Canvas.h"
+#include "host/canvas/CanvasGroup.h"
+#include "host/canvas/Image.h"
+#include "host/canvas/RectTransform.h"
+#include "host/canvas/Text.h"
+#include "host/ui/PointerEvents.h"
+
+namespace host {
+
+namespace {
+
+// A graphic without a raycastTarget flag lets rays through.
+template <typename G>
+bool TakesRays(const G* graphic) {
+    if (!graphic || !graphic->IsActiveAndEnabled()) return false;
+    if constexpr (requires { graphic->raycastTarget; }) return graphic->raycastTarget;
+    else return false;
+}
+
+// A group without a blocksRaycasts flag blocks while it is visible at all.
+template <typename G>
+bool GroupLetsRaysThrough(const G& group) {
+    if (!group.IsActiveAndEnabled()) return false;
+    if constexpr (requires { group.blocksRaycasts; })
+        if (!group.blocksRaycasts) return true;
+    return !(group.alpha > 0.0f);
+}
+
+bool IsRayTarget(const GameObject& object) {
+    return TakesRays(object.GetComponent<Image>()) || TakesRays(object.GetComponent<Text>());
+}
+
+// Hit objects of one subtree in draw order (parents before children, siblings in order).
+void CollectHits(GameObject& object, Vec2 screen, std::vector<GameObject*>& out) {
+    if (!object.ActiveSelf()) return;
+    if (const CanvasGroup* group = object.GetComponent<CanvasGroup>())
+        if (GroupLetsRaysThrough(*group)) return;
+    if (IsRayTarget(object))
+        if (const RectTransform* rect = object.GetComponent<RectTransform>())
+            if (RectangleContainsScreenPoint(*rect, screen)) out.push_back(&object);
+    for (size_t i = 0; i < object.ChildCount(); ++i)
+        if (GameObject* child = object.Child(i)) CollectHits(*child, screen, out);
+}
+
+// The nearest active, enabled component at or above `object` that implements H.
+template <typename H>
+Component* NearestHandler(GameObject* object) {
+    for (GameObject* o = object; o; o = o->Parent())
+        for (const auto& c : o->Components())
+            if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled()) return c.get();
+    return nullptr;
+}
+
+template <typename H>
+H* Live(Engine& engine, ComponentId id) {
+    Component* c = engine.Find(id);
+    return c && c->IsActiveAndEnabled() ? dynamic_cast<H*>(c) : nullptr;
+}
+
+}  // namespace
+
+EventSystem::EventSystem(Engine& engine) : engine_(engine) {
+    initialPointer_ = engine.GetInput().PointerPosition();
+    // The physics phase follows every input hook, so whichever order the platform's hooks were
+    // added in, this sees the frame's pointer fully fed and still runs before any component ticks.
+    hook_ = engine.AddHook(FramePhase::Physics, [this] { Update(); });
+}
+
+EventSystem::~EventSystem() { engine_.RemoveHook(hook_); }
+
+void EventSystem::RaycastAll(Vec2 screen, std::vector<GameObject*>& out) const {
+    out.clear();
+    std::vector<Canvas*> canvases;
+    for (ObjectId id : engine_.RootObjects())
+        if (GameObject* root = engine_.Find(id)) root->GetComponentsInChildren(canvases);
+    canvases.erase(std::remove_if(canvases.begin(), canvases.end(),
+                                  [](Canvas* c) { return !c->IsActiveAndEnabled() || !c->IsRoot(); }),
+                   canvases.end());
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* canvas : canvases) CollectHits(canvas->Object(), screen, out);
+    std::reverse(out.begin(), out.end());
+}
+
+GameObject* EventSystem::Raycast(Vec2 screen) const {
+    std::vector<GameObject*> hits;
+    RaycastAll(screen, hits);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+bool EventSystem::GamePointerDown() const { return engine_.GetInput().PointerDown() && !pressTaken_; }
+bool EventSystem::GamePointerHeld() const { return engine_.GetInput().PointerHeld() && !pressTaken_; }
+bool EventSystem::GamePointerUp() const { return engine_.GetInput().PointerUp() && !pressTaken_; }
+
+GameObject* EventSystem::Selected() const { return engine_.Find(selected_); }
+
+void EventSystem::SetSelected(GameObject* object) { selected_ = object ? object->Id() : ObjectId{}; }
+
+void EventSystem::Press(Vec2 screen) { PressAt(screen, false); }
+
+void EventSystem::Release(Vec2 screen) { ReleaseAt(screen); }
+
+void EventSystem::Update() {
+    Input& input = engine_.GetInput();
+    const Vec2 pointer = input.PointerPosition();
+    if (!pointerSeen_)
+        pointerSeen_ = input.PointerDown() || input.PointerHeld() || input.PointerUp() || pointer != initialPointer_;
+    if (pointerSeen_) Hover(pointer);
+
+    if (input.PointerDown() && input.PointerUp() && input.PointerHeld()) {
+        // Released and pressed again within one frame: the old press ends first.
+        ReleaseAt(pointer);
+        PressAt(pointer, true);
+    } else {
+        if (input.PointerDown()) PressAt(pointer, true);
+        if (input.PointerUp()) ReleaseAt(pointer);
+    }
+
+    static const std::pair<KeyCode, MoveEvent> kMoves[] = {
+        {SDLK_LEFT, {MoveDirection::Left, {-1.0f, 0.0f}}},
+        {SDLK_UP, {MoveDirection::Up, {0.0f, 1.0f}}},
+        {SDLK_RIGHT, {MoveDirection::Right, {1.0f, 0.0f}}},
+        {SDLK_DOWN, {MoveDirection::Down, {0.0f, -1.0f}}},
+    };
+    for (const auto& [key, move] : kMoves) {
+        if (!input.KeyDown(key)) continue;
+        if (Component* c = NearestHandler<IMoveHandler>(Selected())) dynamic_cast<IMoveHandler*>(c)->OnMove(move);
+    }
+}
+
+void EventSystem::Hover(Vec2 screen) {
+    GameObject* hit = Raycast(screen);
+    overUi_ = hit != nullptr;
+    Component* handler = NearestHandler<IPointerHandler>(hit);
+    const ComponentId now = handler ? handler->Id() : ComponentId{};
+    if (now == hovered_) return;
+    PointerEvent event;
+    event.position = screen;
+    event.hit = hit ? hit->Id() : ObjectId{};
+    const ComponentId before = std::exchange(hovered_, now);
+    if (auto* old = Live<IPointerHandler>(engine_, before)) old->OnPointerExit(event);
+    if (auto* fresh = Live<IPointerHandler>(engine_, now)) fresh->OnPointerEnter(event);
+}
+
+void EventSystem::PressAt(Vec2 screen, bool fromInput) {
+    GameObject* hit = Raycast(screen);
+    Component* handler = NearestHandler<IPointerHandler>(hit);
+    const ComponentId id = handler ? handler->Id() : ComponentId{};
+    const double now = engine_.GetTime().unscaledTime;
+    if (handler && id == lastPressed_ && now - lastPressTime_ < kMultiClickSeconds) ++pressCount_;
+    else pressCount_ = 1;
+    lastPressed_ = id;
+    lastPressTime_ = now;
+    pressed_ = id;
+    pressPosition_ = screen;
+    selected_ = handler ? handler->Object().Id() : ObjectId{};
+    auto* target = dynamic_cast<IPointerHandler*>(handler);
+    if (fromInput) pressTaken_ = target && !target->PressReachesGame();
+    if (!target) return;
+    PointerEvent event;
+    event.position = screen;
+    event.pressPosition = screen;
+    event.clickCount = pressCount_;
+    event.hit = hit->Id();
+    target->OnPointerDown(event);
+}
+
+void EventSystem::ReleaseAt(Vec2 screen) {
+    const ComponentId pressed = std::exchange(pressed_, ComponentId{});
+    if (!pressed) return;
+    GameObject* hit = Raycast(screen);
+    PointerEvent event;
+    event.position = screen;
+    event.pressPosition = pressPosition_;
+    event.clickCount = pressCount_;
+    event.hit = hit ? hit->Id() : ObjectId{};
+    auto* target = Live<IPointerHandler>(engine_, pressed);
+    if (!target) return;
+    target->OnPointerUp(event);
+    // Looked up again: the up handlers may have switched things on or off.
+    Component* over = NearestHandler<IPointerHandler>(Raycast(screen));
+    if (!over || over->Id() != pressed || !Live<IPointerHandler>(engine_, pressed)) return;
+    Trace& trace = engine_.GetTrace();
+    if (trace.Enabled()) trace.Event("click").Field("object", over->Object().Name()).Field("count", pressCount_);
+    target->OnPointerClick(event);
+}
+
+bool ClickObject(Engine& engine, std::string_view name) {
+    GameObject* object = engine.FindObject(name);
+    if (!object || !object->ActiveInHierarchy()) return false;
+    const RectTransform* rect = object->GetComponent<RectTransform>();
+    const Canvas* canvas = rect ? rect->RootCanvas() : nullptr;
+    if (!canvas) return false;
+    const Vec2 centre = canvas->CanvasToScreen(rect->CanvasCenter());
+    EventSystem& events = engine.Service<EventSystem>();
+    const GameObject* hit = events.Raycast(centre);
+    events.Press(centre);
+    events.Release(centre);
+    return hit && (hit == object || hit->IsDescendantOf(*object));
+}
+
+}  // namespace host

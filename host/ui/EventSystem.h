@@ -1,0 +1,84 @@
+#pragma once
+// The UI event system: once a frame, after every input hook has fed the pointer, it hit-tests the
+// canvases under the pointer front to back and tells the components there what the pointer did
+// (see PointerEvents.h). Hit-testable are active objects with a RectTransform whose enabled Image
+// (or other graphic with a raycastTarget flag) has that flag set; a CanvasGroup whose alpha is 0
+// or that does not block raycasts lets rays through to what lies under its subtree. Front to back
+// means: canvases by descending sortingOrder (later ones first on a tie), and within a canvas
+// children over their parent, later siblings over earlier ones.
+//
+// The game's own pointer input (host::Input) is left as the platform fed it; controllers that must
+// ignore presses the UI took read GamePointerDown/Held/Up instead.
+
+#include <string_view>
+#include <vector>
+
+#include "host/Engine.h"
+#include "host/Handle.h"
+#include "host/MathTypes.h"
+
+namespace host {
+
+class EventSystem : public EngineService {
+public:
+    // Presses closer together than this, on the same object, count as one run of clicks.
+    static constexpr double kMultiClickSeconds = 0.3;
+
+    explicit EventSystem(Engine& engine);
+    ~EventSystem() override;
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
+
+    // The topmost hit-testable UI object under a screen point (pixels, origin top left); null when
+    // the point is over no UI.
+    GameObject* Raycast(Vec2 screen) const;
+    // Every hit-testable UI object under the point, front to back (`out` is cleared first).
+    void RaycastAll(Vec2 screen, std::vector<GameObject*>& out) const;
+
+    // The pointer is over a hit-testable UI object (as of this frame's update).
+    bool IsPointerOverUi() const { return overUi_; }
+    // The pointer's last press (held now, or ended) began on a UI handler that keeps it to itself.
+    bool PressTakenByUi() const { return pressTaken_; }
+    // host::Input's pointer edges, less those of a press that the UI took: what counts as a game tap.
+    bool GamePointerDown() const;
+    bool GamePointerHeld() const;
+    bool GamePointerUp() const;
+
+    // The object that gets navigation moves: the one pressed last (null after a press on no handler).
+    GameObject* Selected() const;
+    void SetSelected(GameObject* object);
+
+    // Presses or releases at a screen point now, as the pointer would, without touching host::Input
+    // (scripted clicks). A release with no press pending does nothing.
+    void Press(Vec2 screen);
+    void Release(Vec2 screen);
+
+    // Runs the frame's hover, press, release and navigation work (the engine's frame hook calls it).
+    void Update();
+
+private:
+    void PressAt(Vec2 screen, bool fromInput);
+    void ReleaseAt(Vec2 screen);
+    void Hover(Vec2 screen);
+
+    Engine& engine_;
+    int hook_ = 0;
+    Vec2 initialPointer_{0.0f};
+    bool pointerSeen_ = false;  // hover starts once the pointer has moved or pressed
+    bool overUi_ = false;
+    bool pressTaken_ = false;
+    ComponentId hovered_;
+    ComponentId pressed_;     // got the down; gets the up
+    Vec2 pressPosition_{0.0f};
+    int pressCount_ = 0;
+    ComponentId lastPressed_;  // for counting clicks in a run
+    double lastPressTime_ = 0.0;
+    ObjectId selected_;
+};
+
+// Presses and releases the pointer over the centre of the rectangle of the UI object named `name`,
+// through the event system (scripted `click NAME`). False when there is no such active object on a
+// canvas, or when something else lies on top of that point (the click then lands there).
+bool ClickObject(Engine& engine, std::string_view name);
+
+}  // namespace host
