@@ -1,5 +1,6 @@
 #include "host/canvas/HorizontalLayoutGroup.h"
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
