@@ -41,7 +41,7 @@ protected:
 
     static host::EngineConfig Config() {
         host::EngineConfig c;
-        c.assetsRoot = SMOOCH_ASSETS_DIR;
+        c.assetsRoot = SMOOCH_TWEEN_DATA_DIR;
         return c;
     }
 
