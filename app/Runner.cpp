@@ -9,6 +9,8 @@
 #include "host/AssetCheck.h"
 #include "host/Log.h"
 #include "host/Reflection.h"
+#include "host/canvas/CanvasTypes.h"
+#include "tween/Register.h"
 #include "host/services/NavMesh.h"
 #include "util/Register.h"
 
@@ -107,7 +109,9 @@ std::string ResolveAssetsDir(const std::string& requested, const std::string& ex
 
 void RegisterAllTypes() {
     host::TypeRegistry& registry = host::TypeRegistry::Global();
+    host::RegisterCanvasTypes(registry);
     host::RegisterNavMeshTypes(registry);
+    tween::RegisterTweenTypes(registry);
     util::RegisterUtilTypes(registry);
     RegisterDemoTypes(registry);
 }
