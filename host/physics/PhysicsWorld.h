@@ -5,7 +5,8 @@
 //   2. places every volume at its object's world pose (position, rotation, world scale),
 //   3. finds the touching pairs and compares them with the previous frame's,
 //   4. delivers the exits, then the enters, each in pair order (lower collider id first), to
-//      every component of each side's object, each side being told the other collider.
+//      every component of each side's object (enabled or not, in the object's order), each side
+//      being told the other collider.
 // A pair counts when at least one volume is a trigger, the two layers collide (layer matrix),
 // and the volumes are on different objects and not on the same rigid body.
 // A volume that is switched off, deactivated or destroyed leaves its pairs silently: neither side
@@ -46,9 +47,10 @@ public:
     Vec3 Gravity() const { return gravity_; }
     void SetGravity(Vec3 g) { gravity_ = g; }
 
-    // Volumes on a layer of `layerMask` (bit n = layer n) that overlap the sphere, at their
-    // objects' current poses, sorted by component id; triggers only when `includeTriggers`. The
-    // pointers are valid until the end of the frame (destruction runs after it).
+    // Active, enabled volumes on a layer of `layerMask` (bit n = layer n, 31 included) that
+    // touch or overlap the sphere at their objects' current poses, sorted by component id;
+    // triggers only when `includeTriggers`. The pointers are valid until the end of the frame
+    // (destruction runs after it); keep Collider::Id() to hold one longer.
     std::vector<Collider*> OverlapSphere(Vec3 center, float radius, int layerMask = -1,
                                          bool includeTriggers = true);
 

@@ -262,6 +262,13 @@ TEST_F(TriggerTest, AVolumeClosedByAnEarlierHandlerMissesItsOtherEntersOfTheSame
     item->GetComponent<host::Collider>()->SetEnabled(true);
     Frame();
     EXPECT_EQ(g_events, (std::vector<std::string>{"first+item", "item+first"}));
+    g_events.clear();
+
+    // Opened again before the next step: to the first mouth it never left; the second one,
+    // which never heard of it, does now.
+    item->GetComponent<host::Collider>()->SetEnabled(true);
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"second+item", "item+second"}));
 }
 
 TEST_F(TriggerTest, VolumesOnOneObjectOrOneRigidBodyNeverPair) {
@@ -278,20 +285,29 @@ TEST_F(TriggerTest, VolumesOnOneObjectOrOneRigidBodyNeverPair) {
     EXPECT_EQ(host::PhysicsWorld::Of(engine).TouchingPairCount(), 0u);
 }
 
-TEST_F(TriggerTest, APairThatStopsCountingWhileBothStayExits) {
-    Volume("box", host::ColliderShape::Box, 2, true);
+TEST_F(TriggerTest, OverlappingPairsFollowChangesOfTriggerFlagsAndLayers) {
+    host::GameObject* box = Volume("box", host::ColliderShape::Box, 2, false);
     host::GameObject* ball = Volume("ball", host::ColliderShape::Sphere, 0.5f, false);
     Frame();
+    EXPECT_TRUE(g_events.empty());
+    // Made a trigger while already overlapping (a ragdoll going back to animation).
+    box->GetComponent<host::Collider>()->isTrigger = true;
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"box+ball", "ball+box"}));
     g_events.clear();
+
     ball->SetLayer(6);
     host::PhysicsWorld::Of(engine).SetLayerCollision(6, 0, false);
     Frame();
     EXPECT_EQ(g_events, (std::vector<std::string>{"box-ball", "ball-box"}));
     g_events.clear();
-    // Allowed again while the two still overlap: the pair is found again.
     host::PhysicsWorld::Of(engine).SetLayerCollision(6, 0, true);
     Frame();
     EXPECT_EQ(g_events, (std::vector<std::string>{"box+ball", "ball+box"}));
+    g_events.clear();
+    box->GetComponent<host::Collider>()->isTrigger = false;
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"box-ball", "ball-box"}));
 }
 
 }  // namespace
