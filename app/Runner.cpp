@@ -9,6 +9,7 @@
 #include "host/AssetCheck.h"
 #include "host/Log.h"
 #include "host/Reflection.h"
+#include "host/anim/Register.h"
 #include "host/canvas/CanvasTypes.h"
 #include "tween/Register.h"
 #include "host/services/NavMesh.h"
@@ -109,6 +110,7 @@ std::string ResolveAssetsDir(const std::string& requested, const std::string& ex
 
 void RegisterAllTypes() {
     host::TypeRegistry& registry = host::TypeRegistry::Global();
+    host::RegisterAnimationTypes(registry);
     host::RegisterCanvasTypes(registry);
     host::RegisterNavMeshTypes(registry);
     tween::RegisterTweenTypes(registry);

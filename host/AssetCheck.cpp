@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "host/AssetDatabase.h"
+#include "host/anim/AnimatorController.h"
 
 namespace host {
 
@@ -12,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class FileKind { Scene, BuildList, Template, Asset };
+enum class FileKind { Scene, BuildList, Template, Asset, Controller };
 
 struct Entry {
     std::string path;  // below the root, '/'-separated
@@ -44,6 +47,8 @@ int CheckAssets(const std::string& assetsRoot, std::vector<std::string>& errors)
     Collect(assetsRoot, "templates", FileKind::Template, files);
     Collect(assetsRoot, "resources", FileKind::Template, files);
     Collect(assetsRoot, "data", FileKind::Asset, files);
+    // Animation controllers are read when an animator first binds them; check them here too.
+    Collect(assetsRoot, "anim", FileKind::Controller, files);
     std::sort(files.begin(), files.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
 
     AssetDatabase db(assetsRoot);
@@ -67,6 +72,13 @@ int CheckAssets(const std::string& assetsRoot, std::vector<std::string>& errors)
             }
             case FileKind::Template: ok = db.LoadTemplate(file.path, error) != nullptr; break;
             case FileKind::Asset: ok = db.LoadAsset(file.path, error) != nullptr; break;
+            case FileKind::Controller: {
+                std::ifstream in(fs::path(assetsRoot) / file.path, std::ios::binary);
+                std::stringstream text;
+                text << in.rdbuf();
+                ok = ParseControllerText(text.str(), db.DisplayPath(file.path), error) != nullptr;
+                break;
+            }
         }
         if (!ok) errors.push_back(std::move(error));
         ++checked;
