@@ -10,6 +10,8 @@
 #include "host/Log.h"
 #include "host/Reflection.h"
 #include "host/anim/Register.h"
+#include "host/particles/Register.h"
+#include "host/physics/Register.h"
 #include "host/canvas/CanvasTypes.h"
 #include "tween/Register.h"
 #include "host/services/NavMesh.h"
@@ -113,6 +115,8 @@ void RegisterAllTypes() {
     host::RegisterAnimationTypes(registry);
     host::RegisterCanvasTypes(registry);
     host::RegisterNavMeshTypes(registry);
+    host::RegisterParticleTypes(registry);
+    host::RegisterPhysicsTypes(registry);
     tween::RegisterTweenTypes(registry);
     util::RegisterUtilTypes(registry);
     RegisterDemoTypes(registry);
