@@ -1,0 +1,201 @@
+#include "host/audio/AudioSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+#include "host/Engine.h"
+#include "host/Log.h"
+#include "host/audio/AudioClip.h"
+#include "host/audio/AudioListener.h"
+#include "host/audio/AudioSource.h"
+
+namespace host {
+
+namespace {
+
+constexpr float kMaxPitch = 3.0f;
+
+// Main thread only.
+std::unordered_map<const Engine*, AudioSystem*>& Systems() {
+    static std::unordered_map<const Engine*, AudioSystem*> systems;
+    return systems;
+}
+
+void DeviceCallback(void* user, Uint8* stream, int bytes) {
+    static_cast<Mixer*>(user)->Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
+}
+
+}  // namespace
+
+AudioSystem& AudioSystem::For(Engine& engine) {
+    if (AudioSystem* existing = Find(engine)) return *existing;
+    std::shared_ptr<AudioSystem> system(new AudioSystem(engine));
+    Systems()[&engine] = system.get();
+    // The hook owns the system, so it lives exactly as long as the engine keeps its hooks.
+    engine.AddHook(FramePhase::LateUpdate, [system] { system->LateUpdate(); });
+    return *system;
+}
+
+AudioSystem* AudioSystem::Find(const Engine& engine) {
+    auto it = Systems().find(&engine);
+    return it == Systems().end() ? nullptr : it->second;
+}
+
+AudioSystem::AudioSystem(Engine& engine)
+    : engine_(engine), mixer_(kSampleRate), owners_(Mixer::kMaxVoices) {}
+
+AudioSystem::~AudioSystem() {
+    if (device_) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    auto it = Systems().find(&engine_);
+    if (it != Systems().end() && it->second == this) Systems().erase(it);
+}
+
+bool AudioSystem::OpenDevice() {
+    if (device_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        LogLine(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = kDeviceBufferFrames;
+    want.callback = &DeviceCallback;
+    want.userdata = &mixer_;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the hardware wants.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!device_) {
+        LogLine(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+bool AudioSystem::LoadClip(AudioClip& clip) { return clip.LoadAudioData(mixer_.SampleRate()); }
+
+void AudioSystem::SetListener(const AudioListener* listener) {
+    if (listener) listener_ = listener->Id();
+}
+
+void AudioSystem::ClearListener(const AudioListener* listener) {
+    if (listener && listener_ == listener->Id()) listener_ = {};
+}
+
+bool AudioSystem::Start(AudioSource& source, double delaySeconds) {
+    const std::shared_ptr<AudioClip>& clip = source.clip;
+    if (!clip || !LoadClip(*clip) || clip->DataFrames() == 0) {
+        Stop(source);
+        return false;
+    }
+    if (source.voice_ < 0) {
+        const int voice = mixer_.AcquireVoice();
+        if (voice < 0) {
+            if (!warnedBusy_) {
+                warnedBusy_ = true;
+                LogLine("audio: more than " + std::to_string(Mixer::kMaxVoices) +
+                        " sounds at once; the newest are not played");
+            }
+            return false;
+        }
+        owners_[static_cast<size_t>(voice)] = source.Id();
+        source.voice_ = voice;
+    }
+    if (retainedSet_.insert(clip.get()).second) retained_.push_back(clip);
+    VoiceControl& c = mixer_.Control(source.voice_);
+    ++c.serial;
+    c.active = true;
+    c.data = clip->Data().data();
+    c.frames = clip->DataFrames();
+    c.channels = clip->Channels();
+    c.start = source.startSample_ * clip->DataRate() / clip->Frequency();
+    // Played backwards from the top, a clip starts at its end.
+    if (source.pitch < 0.0f && source.startSample_ <= 0.0) c.start = static_cast<double>(c.frames) - 1e-6;
+    c.delay = static_cast<int64_t>(std::llround(delaySeconds * mixer_.SampleRate()));
+    source.serial_ = c.serial;
+    source.playingClip_ = clip;
+    UpdateVoice(source.voice_, source);
+    return true;
+}
+
+void AudioSystem::Stop(AudioSource& source) {
+    if (source.voice_ < 0) return;
+    mixer_.ReleaseVoice(source.voice_);
+    owners_[static_cast<size_t>(source.voice_)] = {};
+    source.voice_ = -1;
+}
+
+void AudioSystem::UpdateVoice(int voice, const AudioSource& source) {
+    VoiceControl& c = mixer_.Control(voice);
+    const AudioClip* clip = source.playingClip_.get();
+    const float pitch = std::clamp(source.pitch, -kMaxPitch, kMaxPitch);
+    c.step = clip ? static_cast<double>(pitch) * clip->DataRate() / mixer_.SampleRate() : 0.0;
+    c.loop = source.loop;
+    c.group = source.outputAudioMixerGroup;
+
+    const float volume = std::clamp(source.volume, 0.0f, 1.0f);
+    const float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
+    float pan = 0.0f;  // -1 left .. 1 right
+    if (blend > 0.0f) {
+        Vec3 listenerPos(0.0f), right(1.0f, 0.0f, 0.0f);
+        if (auto* l = dynamic_cast<AudioListener*>(engine_.Find(listener_))) {
+            listenerPos = l->Object().Position();
+            right = l->Object().Right();
+        }
+        const Vec3 dir = source.Object().Position() - listenerPos;
+        const float distance = glm::length(dir);
+        const float rightLength = glm::length(right);
+        if (distance > 1e-4f && rightLength > 1e-6f)
+            pan = std::clamp(glm::dot(dir / distance, right / rightLength), -1.0f, 1.0f);
+    }
+    // Flat: each channel to its own side. Positioned: the mono mix, one side lowered.
+    const float left = 1.0f - std::max(0.0f, pan);
+    const float rightGain = 1.0f + std::min(0.0f, pan);
+    const float flat = 1.0f - blend;
+    c.gain = {volume * (flat + blend * 0.5f * left), volume * blend * 0.5f * left,
+              volume * blend * 0.5f * rightGain, volume * (flat + blend * 0.5f * rightGain)};
+}
+
+void AudioSystem::LateUpdate() {
+    if (!device_) {
+        silentFrames_ += static_cast<double>(engine_.GetTime().unscaledDeltaTime) * mixer_.SampleRate();
+        const double whole = std::floor(silentFrames_);
+        silentFrames_ -= whole;
+        mixer_.Render(nullptr, static_cast<int>(whole));
+    }
+    for (int v = 0; v < Mixer::kMaxVoices; ++v) {
+        const ComponentId owner = owners_[static_cast<size_t>(v)];
+        if (!owner) continue;
+        if (auto* source = dynamic_cast<AudioSource*>(engine_.Find(owner))) {
+            UpdateVoice(v, *source);
+        } else {
+            mixer_.ReleaseVoice(v);
+            owners_[static_cast<size_t>(v)] = {};
+        }
+    }
+    mixer_.Exchange();
+    for (int v = 0; v < Mixer::kMaxVoices; ++v) {
+        const ComponentId owner = owners_[static_cast<size_t>(v)];
+        if (!owner) continue;
+        const VoiceStatus& status = mixer_.Status(v);
+        if (status.serial != mixer_.Control(v).serial || status.playing) continue;
+        // The mixer ran off the end of a clip that does not loop.
+        if (auto* source = dynamic_cast<AudioSource*>(engine_.Find(owner))) {
+            Stop(*source);
+            source->playing_ = false;
+            source->startSample_ = 0.0;
+        }
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,75 @@
+#pragma once
+// The sound of one engine: its mixer, its voices and the output device. Created on first use for
+// an engine and gone with it; it starts on the silent device, which advances playback by each
+// frame's real time (so headless runs behave like the windowed game). The windowed game calls
+// OpenDevice once to hear it.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "host/Handle.h"
+#include "host/audio/Mixer.h"
+
+namespace host {
+
+class AudioClip;
+class AudioListener;
+class AudioSource;
+class Engine;
+
+class AudioSystem {
+public:
+    static constexpr int kSampleRate = 48000;
+    static constexpr int kDeviceBufferFrames = 512;
+
+    // The engine's audio system, created (silent) on first use.
+    static AudioSystem& For(Engine& engine);
+    // The engine's audio system if it has one.
+    static AudioSystem* Find(const Engine& engine);
+
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // Opens SDL's default audio device (48 kHz stereo float) and mixes into it from now on. On a
+    // machine without one, logs one line and stays silent; false then.
+    bool OpenDevice();
+    bool DeviceOpen() const { return device_ != 0; }
+    int SampleRate() const { return mixer_.SampleRate(); }
+    Mixer& GetMixer() { return mixer_; }
+    const Mixer& GetMixer() const { return mixer_; }
+
+    // Reads a clip's samples at the mixer's rate (nothing when already read); false for a bad clip.
+    bool LoadClip(AudioClip& clip);
+
+    // Used by AudioListener.
+    void SetListener(const AudioListener* listener);
+    void ClearListener(const AudioListener* listener);
+
+private:
+    friend class AudioSource;
+
+    explicit AudioSystem(Engine& engine);
+    // Starts `source` on a voice; false when it cannot sound (no clip data, every voice busy).
+    bool Start(AudioSource& source, double delaySeconds);
+    void Stop(AudioSource& source);
+    // Volume, pitch, loop, group and panning of a playing source, published at the next Exchange.
+    void UpdateVoice(int voice, const AudioSource& source);
+    // The frame's late-update step: advances the silent device, publishes, collects ended voices.
+    void LateUpdate();
+
+    Engine& engine_;
+    Mixer mixer_;
+    std::vector<ComponentId> owners_;  // the source on each mixer voice
+    ComponentId listener_;
+    uint32_t device_ = 0;
+    double silentFrames_ = 0.0;  // output frames owed to the silent device
+    bool warnedBusy_ = false;
+    // Clips a voice has read stay alive as long as the device may still be reading them.
+    std::vector<std::shared_ptr<AudioClip>> retained_;
+    std::unordered_set<const AudioClip*> retainedSet_;
+};
+
+}  // namespace host

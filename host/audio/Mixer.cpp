@@ -1,0 +1,196 @@
+#include "host/audio/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace host {
+
+namespace {
+
+struct Exposed {
+    const char* name;
+    AudioGroup group;
+};
+constexpr Exposed kExposed[] = {
+    {Mixer::kMusicVolume, AudioGroup::Music},     {Mixer::kOverlayMusicVolume, AudioGroup::OverlayMusic},
+    {Mixer::kSoundFxVolume, AudioGroup::SoundFX}, {Mixer::kUiVolume, AudioGroup::UI},
+    {Mixer::kEnvVolume, AudioGroup::Env},
+};
+
+// Below this a group counts as off.
+constexpr float kSilentDecibels = -80.0f;
+
+const Exposed* FindExposed(std::string_view name) {
+    for (const Exposed& e : kExposed)
+        if (name == e.name) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+Mixer::Mixer(int sampleRate)
+    : sampleRate_(sampleRate),
+      controls_(kMaxVoices),
+      statuses_(kMaxVoices),
+      used_(kMaxVoices, false),
+      sharedControls_(kMaxVoices),
+      sharedStatuses_(kMaxVoices),
+      renderControls_(kMaxVoices),
+      playback_(kMaxVoices) {
+    for (int v = kMaxVoices; v-- > 0;) freeVoices_.push_back(v);
+}
+
+bool Mixer::SetFloat(std::string_view name, float decibels) {
+    const Exposed* e = FindExposed(name);
+    if (!e) return false;
+    groupDb_[static_cast<int>(e->group)] = decibels;
+    return true;
+}
+
+bool Mixer::GetFloat(std::string_view name, float& decibels) const {
+    const Exposed* e = FindExposed(name);
+    if (!e) return false;
+    decibels = groupDb_[static_cast<int>(e->group)];
+    return true;
+}
+
+float Mixer::GroupGain(AudioGroup group) const {
+    if (group == AudioGroup::Master) return 1.0f;
+    const float db = groupDb_[static_cast<int>(group)];
+    if (!(db > kSilentDecibels)) return 0.0f;
+    return std::pow(10.0f, std::min(db, 24.0f) / 20.0f);
+}
+
+int Mixer::AcquireVoice() {
+    if (freeVoices_.empty()) return -1;
+    const int v = freeVoices_.back();
+    freeVoices_.pop_back();
+    used_[static_cast<size_t>(v)] = true;
+    ++busy_;
+    highWater_ = std::max(highWater_, v + 1);
+    return v;
+}
+
+void Mixer::ReleaseVoice(int voice) {
+    if (voice < 0 || voice >= kMaxVoices || !used_[static_cast<size_t>(voice)]) return;
+    used_[static_cast<size_t>(voice)] = false;
+    controls_[static_cast<size_t>(voice)].active = false;
+    freeVoices_.push_back(voice);
+    --busy_;
+}
+
+void Mixer::Exchange() {
+    std::array<float, kAudioGroupCount> groupGain;
+    for (int g = 0; g < kAudioGroupCount; ++g) groupGain[static_cast<size_t>(g)] = GroupGain(static_cast<AudioGroup>(g));
+    std::lock_guard<SpinLock> guard(lock_);
+    for (int v = 0; v < highWater_; ++v) {
+        VoiceControl& shared = sharedControls_[static_cast<size_t>(v)];
+        shared = controls_[static_cast<size_t>(v)];
+        const float g = groupGain[static_cast<size_t>(shared.group)];
+        for (float& k : shared.gain) k = std::isfinite(k) ? k * g : 0.0f;
+        if (!std::isfinite(shared.step)) shared.step = 0.0;
+        if (!std::isfinite(shared.start)) shared.start = 0.0;
+        if (shared.delay < 0) shared.delay = 0;
+        statuses_[static_cast<size_t>(v)] = sharedStatuses_[static_cast<size_t>(v)];
+    }
+    sharedHighWater_ = highWater_;
+}
+
+template <bool kMix>
+void Mixer::RenderVoice(const VoiceControl& c, Playback& p, float* out, int frames) {
+    int i = 0;
+    if (p.delay > 0) {
+        const int64_t skip = std::min<int64_t>(p.delay, frames);
+        p.delay -= skip;
+        i = static_cast<int>(skip);
+        if (i >= frames) return;
+    }
+    const std::array<float, 4> target = c.active ? c.gain : std::array<float, 4>{};
+    std::array<float, 4> g = p.gain;
+    std::array<float, 4> dg{};
+    if constexpr (kMix) {
+        // Gains glide to their new values over the buffer, so per-frame fades do not click.
+        const float inv = 1.0f / static_cast<float>(frames - i);
+        for (size_t k = 0; k < 4; ++k) dg[k] = (target[k] - g[k]) * inv;
+    }
+    const float* d = c.data;
+    const int64_t length = c.frames;
+    const double end = static_cast<double>(length);
+    const double step = c.step;
+    double pos = p.position;
+    const bool mono = c.channels == 1;
+    for (; i < frames; ++i) {
+        if constexpr (kMix) {
+            const int64_t k = static_cast<int64_t>(pos);
+            const int64_t next = k + 1 < length ? k + 1 : (c.loop ? 0 : k);
+            const float f = static_cast<float>(pos - static_cast<double>(k));
+            float* o = out + 2 * i;
+            if (mono) {
+                const float s = d[k] + (d[next] - d[k]) * f;
+                o[0] += (g[0] + g[1]) * s;
+                o[1] += (g[2] + g[3]) * s;
+            } else {
+                const float l = d[2 * k] + (d[2 * next] - d[2 * k]) * f;
+                const float r = d[2 * k + 1] + (d[2 * next + 1] - d[2 * k + 1]) * f;
+                o[0] += g[0] * l + g[1] * r;
+                o[1] += g[2] * l + g[3] * r;
+            }
+            for (size_t k2 = 0; k2 < 4; ++k2) g[k2] += dg[k2];
+        }
+        pos += step;
+        if (pos >= end || pos < 0.0) {
+            if (!c.loop) {
+                p.playing = false;
+                break;
+            }
+            pos = std::fmod(pos, end);
+            if (pos < 0.0) pos += end;
+            if (pos >= end) pos = 0.0;
+        }
+    }
+    p.position = pos;
+    p.gain = target;
+}
+
+void Mixer::Render(float* out, int frames) {
+    if (frames <= 0) return;
+    int count = 0;
+    {
+        std::lock_guard<SpinLock> guard(lock_);
+        count = sharedHighWater_;
+        std::copy(sharedControls_.begin(), sharedControls_.begin() + count, renderControls_.begin());
+    }
+    if (out) std::fill(out, out + 2 * frames, 0.0f);
+    for (int v = 0; v < count; ++v) {
+        const VoiceControl& c = renderControls_[static_cast<size_t>(v)];
+        Playback& p = playback_[static_cast<size_t>(v)];
+        if (c.serial != p.serial) {
+            p.serial = c.serial;
+            p.playing = c.active && c.data && c.frames > 0;
+            p.delay = c.delay;
+            p.gain = c.gain;
+            const double end = static_cast<double>(c.frames);
+            double start = c.start < 0.0 ? 0.0 : c.start;
+            if (start >= end) {
+                if (!c.loop) p.playing = false;
+                start = c.frames > 0 ? std::fmod(start, end) : 0.0;
+            }
+            p.position = start;
+        }
+        if (!p.playing) continue;
+        if (out) RenderVoice<true>(c, p, out, frames);
+        else RenderVoice<false>(c, p, out, frames);
+        // A stopped voice fades out over one buffer above, then stays quiet.
+        if (!c.active) p.playing = false;
+    }
+    if (out)
+        for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    std::lock_guard<SpinLock> guard(lock_);
+    for (int v = 0; v < count; ++v) {
+        const Playback& p = playback_[static_cast<size_t>(v)];
+        sharedStatuses_[static_cast<size_t>(v)] = {p.serial, p.playing, p.position};
+    }
+}
+
+}  // namespace host

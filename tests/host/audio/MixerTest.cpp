@@ -1,0 +1,173 @@
+// The mixer on its own: exposed parameters, what a voice sounds like for each setting, and the
+// limits of the voice table.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "host/audio/Mixer.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+
+class MixerTest : public ::testing::Test {
+protected:
+    MixerTest() : mixer_(kRate) {}
+
+    // Starts a voice on `data` (mono unless said) with unit gains.
+    int Start(const std::vector<float>& data, int channels = 1, double step = 1.0, bool loop = false,
+              int64_t delay = 0) {
+        const int v = mixer_.AcquireVoice();
+        host::VoiceControl& c = mixer_.Control(v);
+        ++c.serial;
+        c.active = true;
+        c.data = data.data();
+        c.frames = static_cast<int64_t>(data.size()) / channels;
+        c.channels = channels;
+        c.step = step;
+        c.loop = loop;
+        c.delay = delay;
+        c.start = 0.0;
+        return v;
+    }
+    std::vector<float> Render(int frames) {
+        mixer_.Exchange();
+        std::vector<float> out(static_cast<size_t>(2 * frames), 7.0f);
+        mixer_.Render(out.data(), frames);
+        mixer_.Exchange();
+        return out;
+    }
+    // Frames until the voice's status says it has stopped, rendering `block` frames at a time.
+    int FramesUntilStopped(int voice, int block, int limit) {
+        int frames = 0;
+        mixer_.Exchange();
+        while (frames < limit) {
+            mixer_.Render(nullptr, block);
+            frames += block;
+            mixer_.Exchange();
+            if (!mixer_.Status(voice).playing) return frames;
+        }
+        return -1;
+    }
+
+    host::Mixer mixer_;
+};
+
+TEST_F(MixerTest, ExposedParametersByName) {
+    for (const char* name : {"Music Volume", "Overlay Music Volume", "Sound FX Volume", "UI Volume", "Env Volume"}) {
+        float db = 1.0f;
+        ASSERT_TRUE(mixer_.GetFloat(name, db)) << name;
+        EXPECT_EQ(db, 0.0f);
+        ASSERT_TRUE(mixer_.SetFloat(name, -12.5f));
+        ASSERT_TRUE(mixer_.GetFloat(name, db));
+        EXPECT_EQ(db, -12.5f);
+    }
+    float db = 0.0f;
+    EXPECT_FALSE(mixer_.SetFloat("Master Volume", 0.0f));
+    EXPECT_FALSE(mixer_.GetFloat("music volume", db));
+    EXPECT_EQ(mixer_.GroupDecibels(host::AudioGroup::UI), -12.5f);
+}
+
+TEST_F(MixerTest, MonoGoesToBothSidesAndTheRestIsSilent) {
+    const std::vector<float> dc(100, 0.5f);
+    Start(dc);
+    const std::vector<float> out = Render(150);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_FLOAT_EQ(out[2 * i], 0.5f) << i;
+        ASSERT_FLOAT_EQ(out[2 * i + 1], 0.5f) << i;
+    }
+    for (int i = 100; i < 150; ++i) ASSERT_EQ(out[2 * i], 0.0f) << i;
+}
+
+TEST_F(MixerTest, GainMatrixRoutesStereo) {
+    std::vector<float> lr;
+    for (int i = 0; i < 64; ++i) lr.insert(lr.end(), {0.25f, -0.5f});
+    const int v = Start(lr, 2);
+    mixer_.Control(v).gain = {0.0f, 1.0f, 1.0f, 0.0f};  // swap the sides
+    const std::vector<float> out = Render(32);
+    EXPECT_FLOAT_EQ(out[0], -0.5f);
+    EXPECT_FLOAT_EQ(out[1], 0.25f);
+}
+
+TEST_F(MixerTest, GroupVolumeInDecibels) {
+    const std::vector<float> dc(1000, 0.5f);
+    const int v = Start(dc);
+    mixer_.Control(v).group = host::AudioGroup::Music;
+    mixer_.SetFloat("Music Volume", -20.0f);
+    std::vector<float> out = Render(100);
+    EXPECT_NEAR(out[0], 0.05f, 1e-6f);
+    mixer_.SetFloat("Music Volume", -80.0f);
+    Render(100);  // glides down over one buffer
+    out = Render(100);
+    EXPECT_EQ(out[0], 0.0f);
+}
+
+TEST_F(MixerTest, PitchChangesHowLongAClipLasts) {
+    const std::vector<float> second(kRate, 0.1f);
+    struct Case {
+        double step;
+        int frames;
+    };
+    for (const Case c : {Case{1.0, kRate}, Case{2.0, kRate / 2}, Case{0.5, 2 * kRate}, Case{-1.0, kRate}}) {
+        const int v = Start(second, 1, c.step);
+        if (c.step < 0) mixer_.Control(v).start = kRate - 1;  // backwards from the end
+        EXPECT_NEAR(FramesUntilStopped(v, 16, 4 * kRate), c.frames, 16) << "step " << c.step;
+        mixer_.ReleaseVoice(v);
+    }
+}
+
+TEST_F(MixerTest, DelayIsExactAndLoopsKeepPlaying) {
+    std::vector<float> ramp(10);
+    for (int i = 0; i < 10; ++i) ramp[static_cast<size_t>(i)] = 0.1f * static_cast<float>(i + 1);
+    Start(ramp, 1, 1.0, true, 5);
+    const std::vector<float> out = Render(30);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(out[2 * i], 0.0f) << i;
+    for (int i = 5; i < 30; ++i) EXPECT_FLOAT_EQ(out[2 * i], ramp[static_cast<size_t>((i - 5) % 10)]) << i;
+}
+
+TEST_F(MixerTest, StopFadesOverOneBufferAndRestartUsesTheNewSerial) {
+    const std::vector<float> dc(10000, 0.5f);
+    const int v = Start(dc);
+    Render(64);
+    mixer_.Control(v).active = false;
+    std::vector<float> out = Render(64);
+    EXPECT_GT(out[0], 0.4f);
+    EXPECT_LT(out[2 * 63], 0.02f);
+    EXPECT_FALSE(mixer_.Status(v).playing);
+    out = Render(64);
+    EXPECT_EQ(out[0], 0.0f);
+    // Bumping the serial starts it afresh from its start frame.
+    ++mixer_.Control(v).serial;
+    mixer_.Control(v).active = true;
+    out = Render(64);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_EQ(mixer_.Status(v).serial, mixer_.Control(v).serial);
+    EXPECT_DOUBLE_EQ(mixer_.Status(v).position, 64.0);
+}
+
+TEST_F(MixerTest, OutputIsLimitedAndBadNumbersAreSilenced) {
+    const std::vector<float> loud(100, 0.9f);
+    Start(loud);
+    Start(loud);
+    const int nan = Start(loud);
+    mixer_.Control(nan).gain = {NAN, 0.0f, 0.0f, NAN};
+    mixer_.Control(nan).step = NAN;
+    const std::vector<float> out = Render(50);
+    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_EQ(out[1], 1.0f);
+}
+
+TEST_F(MixerTest, VoiceTableIsBounded) {
+    std::vector<int> voices;
+    for (int i = 0; i < host::Mixer::kMaxVoices; ++i) voices.push_back(mixer_.AcquireVoice());
+    EXPECT_EQ(mixer_.AcquireVoice(), -1);
+    EXPECT_EQ(mixer_.BusyVoices(), host::Mixer::kMaxVoices);
+    mixer_.ReleaseVoice(voices[7]);
+    mixer_.ReleaseVoice(voices[7]);  // twice is harmless
+    EXPECT_EQ(mixer_.AcquireVoice(), voices[7]);
+    EXPECT_EQ(mixer_.AcquireVoice(), -1);
+}
+
+}  // namespace
