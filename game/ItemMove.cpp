@@ -1,0 +1,19 @@
+#include "game/ItemMove.h"
+
+#include "game/Item.h"
+#include "host/Engine.h"
+
+namespace game {
+
+void ItemMove::OnFirstFrame() { itemObj = GetComponent<Item>(); }
+
+void ItemMove::OnTick() {
+    Item* item = itemObj.Get();
+    if (!item || !item->isShow) return;
+    tempTime_ += FrameTime().deltaTime;
+    if (tempTime_ <= delayMove) return;
+    // A fixed step per frame, not per second.
+    Object().SetPosition(Object().Position() + host::Vec3(0.0f, -trackSpped, 0.0f));
+}
+
+}  // namespace game

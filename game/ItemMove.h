@@ -1,0 +1,28 @@
+#pragma once
+// Carries its item down the track, a fixed distance per frame, half a second after the pop-in.
+
+#include "host/Component.h"
+#include "host/Refs.h"
+
+namespace game {
+
+class Item;
+
+class ItemMove : public host::Component {
+public:
+    float trackSpped = 0.0f;  // world units per frame
+    float delayMove = 0.5f;   // wait after the pop-in; reset to 0.5 on every enable
+    host::Ref<Item> itemObj;  // the Item on this object, found on the first frame
+
+    float TempTime() const { return tempTime_; }
+
+protected:
+    void OnEnable() override { delayMove = 0.5f; }
+    void OnFirstFrame() override;
+    void OnTick() override;
+
+private:
+    float tempTime_ = 0.0f;
+};
+
+}  // namespace game

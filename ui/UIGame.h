@@ -1,0 +1,55 @@
+#pragma once
+// The UI root: holds every page and converts world positions to canvas positions.
+
+#include <functional>
+
+#include "host/Component.h"
+#include "host/MathTypes.h"
+#include "host/Refs.h"
+#include "host/canvas/RectTransform.h"
+
+namespace host {
+class Camera;
+}
+
+namespace ui {
+
+class UIPage;
+
+class UIGame : public host::Component {
+public:
+    // A simple button action.
+    using SimpleButtonDelegate = std::function<void()>;
+
+    static host::Ref<UIGame> instance;
+
+    host::Ref<host::RectTransform> areaAdapter;
+    host::Ref<UIPage> pageMenu;
+    host::Ref<UIPage> pageOptions;
+    host::Ref<UIPage> pageLevels;
+    host::Ref<UIPage> pageShop;
+    host::Ref<UIPage> pageGame;
+    host::Ref<UIPage> pagePause;
+    host::Ref<UIPage> pageFailed;
+    host::Ref<UIPage> pageSucceeded;
+    host::Ref<UIPage> pageAdFailed;
+    host::Vec2 adapterOffesetCommon{0.0f};
+    host::Vec2 adapterOffesetNotch{0.0f};
+
+    static UIGame* Instance() { return instance.Get(); }
+
+    // A world point in canvas units relative to the centre of this root's rectangle, projected
+    // with the rendering camera; (0, 0) when there is no camera.
+    host::Vec2 WorldToCanvas(host::Vec3 worldPos) const;
+    // The canvas position of a viewport point (0..1 across the visible area) for a root of size w x h.
+    static host::Vec2 ViewportToCanvas(host::Vec2 viewport, host::Vec2 size);
+
+    // The camera that projects world points: the camera switcher's rendering camera.
+    host::Camera* ProjectingCamera() const;
+
+protected:
+    void OnCreate() override { instance = this; }
+    void OnDestroy() override;
+};
+
+}  // namespace ui

@@ -1,0 +1,31 @@
+#include "ui/UIScore.h"
+
+#include <algorithm>
+
+#include "game/GameManager.h"
+#include "host/Engine.h"
+#include "host/canvas/Image.h"
+
+namespace ui {
+
+void UIScore::OnTick() {
+    game::GameManager* game = game::GameManager::Instance();
+    if (!game) return;
+    const float t = std::clamp(5.0f * FrameTime().deltaTime, 0.0f, 1.0f);
+    SetScoreUI(scoreUI_ + (game->Score() - scoreUI_) * t);
+}
+
+void UIScore::SetScoreUI(float value) {
+    scoreUI_ = value;
+    game::GameManager* game = game::GameManager::Instance();
+    host::Image* bar = scoreBar.Get();
+    if (!game || !bar) return;
+    bar->SetFillAmount(value / static_cast<float>(game->totalScore));
+    // Set again every frame while full; the flags ignore repeats.
+    if (bar->FillAmount() >= kEndFill) {
+        if (game->isMode2) game->SetIsGoToBed(true);
+        else game->SetIsSuccess(true);
+    }
+}
+
+}  // namespace ui

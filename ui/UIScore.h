@@ -1,0 +1,31 @@
+#pragma once
+// The score bar: eases its displayed value towards the level score every frame and ends the level
+// once the bar is 99 % full (success in mode 1, go-to-bed in mode 2).
+
+#include "host/Component.h"
+#include "host/Refs.h"
+
+namespace host {
+class Image;
+}
+
+namespace ui {
+
+class UIScore : public host::Component {
+public:
+    host::Ref<host::Image> scoreBar;  // filled to ScoreUI / totalScore
+
+    float ScoreUI() const { return scoreUI_; }
+    // Stores, fills the bar, and at a fill of 0.99 or more sets IsGoToBed (mode 2) or IsSuccess.
+    void SetScoreUI(float value);
+
+    static constexpr float kEndFill = 0.99f;
+
+protected:
+    void OnTick() override;
+
+private:
+    float scoreUI_ = 0.0f;
+};
+
+}  // namespace ui
