@@ -1,0 +1,30 @@
+#pragma once
+// How a mesh looks: a data asset shared by every renderer that uses it (assets/data/materials/).
+
+#include "host/DataAsset.h"
+#include "host/MathTypes.h"
+
+namespace host {
+
+class Material : public DataAsset {
+public:
+    // Base colour; an alpha below 1 draws the mesh see-through.
+    Color color;
+    // Light the surface gives off by itself (rgb, added after lighting).
+    Color emission{0.0f, 0.0f, 0.0f, 1.0f};
+    // 0 matte to 1 glossy: the size and strength of the highlight.
+    float shininess = 0.3f;
+    // Strength of the soft light along the silhouette.
+    float rim = 0.35f;
+};
+
+// Property names a renderer's property block can override ("color" and "emission" are colours,
+// "shininess" and "rim" floats); other names are stored and ignored by drawing.
+namespace material_property {
+inline constexpr const char* kColor = "color";
+inline constexpr const char* kEmission = "emission";
+inline constexpr const char* kShininess = "shininess";
+inline constexpr const char* kRim = "rim";
+}  // namespace material_property
+
+}  // namespace host

@@ -1,0 +1,60 @@
+#pragma once
+// Draws a primitive mesh at its object's pose with a material, optionally overridden for this
+// renderer alone by a property block.
+
+#include <memory>
+#include <string_view>
+
+#include "host/Component.h"
+#include "host/MathTypes.h"
+#include "host/Refs.h"
+#include "host/render/Material.h"
+#include "host/render/MaterialPropertyBlock.h"
+#include "host/render/Mesh.h"
+
+namespace host {
+
+// What a renderer draws with after its property block is applied over its material.
+struct SurfaceLook {
+    Color color;
+    Color emission{0.0f, 0.0f, 0.0f, 1.0f};
+    float shininess = 0.3f;
+    float rim = 0.35f;
+};
+
+class MeshRenderer : public Component {
+public:
+    MeshKind mesh = MeshKind::Box;
+    // Shape parameters; which ones a kind uses is listed with MeshKind.
+    Vec3 size{1.0f};
+    float radius = 0.5f;
+    float height = 1.0f;
+    float tubeRadius = 0.15f;
+    float toothDepth = 0.08f;
+    float thickness = 0.05f;
+    int teeth = 16;
+    int segments = 24;
+    // Empty: plain white.
+    AssetRef<Material> material;
+
+    MeshShape Shape() const;
+    const AssetRef<Material>& GetMaterial() const { return material; }
+    // Swaps the material; the property block stays.
+    void SetMaterial(AssetRef<Material> value) { material = std::move(value); }
+
+    // Copies the block out, to change it and write it back with SetPropertyBlock.
+    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+    void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+    void SetPropertyColor(std::string_view name, Color value) { block_.SetColor(name, value); }
+    void SetPropertyFloat(std::string_view name, float value) { block_.SetFloat(name, value); }
+    // Back to the material's own look.
+    void ClearPropertyBlock() { block_.Clear(); }
+    bool HasPropertyBlock() const { return !block_.IsEmpty(); }
+
+    SurfaceLook Look() const;
+
+private:
+    MaterialPropertyBlock block_;
+};
+
+}  // namespace host

@@ -1,0 +1,54 @@
+#include "host/render/RenderTypes.h"
+
+#include "host/Reflection.h"
+#include "host/render/Camera.h"
+#include "host/render/Light.h"
+#include "host/render/LineRenderer.h"
+#include "host/render/Material.h"
+#include "host/render/MeshRenderer.h"
+#include "host/render/RenderSettings.h"
+
+namespace host {
+
+void RegisterRenderTypes(TypeRegistry& registry) {
+    registry.Add<Material>("Material")
+        .Field("color", &Material::color)
+        .Field("emission", &Material::emission)
+        .Field("shininess", &Material::shininess)
+        .Field("rim", &Material::rim);
+    registry.Add<Camera>("Camera")
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClip", &Camera::nearClip)
+        .Field("farClip", &Camera::farClip)
+        .Field("clearColor", &Camera::clearColor)
+        .Field("isMain", &Camera::isMain);
+    registry.Add<MeshRenderer>("MeshRenderer")
+        .Field("mesh", &MeshRenderer::mesh)
+        .Field("size", &MeshRenderer::size)
+        .Field("radius", &MeshRenderer::radius)
+        .Field("height", &MeshRenderer::height)
+        .Field("tubeRadius", &MeshRenderer::tubeRadius)
+        .Field("toothDepth", &MeshRenderer::toothDepth)
+        .Field("thickness", &MeshRenderer::thickness)
+        .Field("teeth", &MeshRenderer::teeth)
+        .Field("segments", &MeshRenderer::segments)
+        .Field("material", &MeshRenderer::material)
+        .Op("ClearPropertyBlock", &MeshRenderer::ClearPropertyBlock);
+    registry.Add<Light>("Light")
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Property("Intensity", &Light::Intensity, &Light::SetIntensity);
+    registry.Add<RenderSettings>("RenderSettings").Field("ambientColor", &RenderSettings::ambientColor);
+    registry.Add<LineRenderer>("LineRenderer")
+        .Field("widthMultiplier", &LineRenderer::widthMultiplier)
+        .Field("positions", &LineRenderer::positions)
+        .Field("loop", &LineRenderer::loop)
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Field("color", &LineRenderer::color)
+        .Property("WidthMultiplier", &LineRenderer::WidthMultiplier, &LineRenderer::SetWidthMultiplier)
+        .Property("PositionCount", &LineRenderer::PositionCount, &LineRenderer::SetPositionCount)
+        .Property("Loop", &LineRenderer::Loop, &LineRenderer::SetLoop)
+        .Property("UseWorldSpace", &LineRenderer::UseWorldSpace, &LineRenderer::SetUseWorldSpace);
+}
+
+}  // namespace host
