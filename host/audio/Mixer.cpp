@@ -97,6 +97,52 @@ void Mixer::Exchange() {
     sharedHighWater_ = highWater_;
 }
 
+namespace {
+
+// Positions closer than this to a run's limit are left to the careful one-frame step, so the
+// summed steps of a run can never round past the frame it may read.
+constexpr double kRunMargin = 1e-6;
+
+// Mixes `n` frames from `pos` on, none of which reads past the clip's last frame. Inside a run
+// the position steps in 32.32 fixed point: an integer add per frame instead of a double chain.
+template <int kChannels>
+void MixRun(const float* d, double& pos, double step, int n, float* o, std::array<float, 4>& g,
+            const std::array<float, 4>& dg) {
+    constexpr double kOne = 4294967296.0;
+    constexpr float kFraction = 1.0f / 4294967296.0f;
+    int64_t at = static_cast<int64_t>(pos * kOne);
+    const int64_t by = static_cast<int64_t>(std::llround(step * kOne));
+    if constexpr (kChannels == 1) {
+        float left = g[0] + g[1], right = g[2] + g[3];
+        const float dl = dg[0] + dg[1], dr = dg[2] + dg[3];
+        for (int j = 0; j < n; ++j) {
+            const int64_t k = at >> 32;
+            const float f = static_cast<float>(static_cast<uint32_t>(at)) * kFraction;
+            const float s = d[k] + (d[k + 1] - d[k]) * f;
+            o[2 * j] += left * s;
+            o[2 * j + 1] += right * s;
+            left += dl;
+            right += dr;
+            at += by;
+        }
+        for (size_t m = 0; m < 4; ++m) g[m] += dg[m] * static_cast<float>(n);
+    } else {
+        for (int j = 0; j < n; ++j) {
+            const int64_t k = at >> 32;
+            const float f = static_cast<float>(static_cast<uint32_t>(at)) * kFraction;
+            const float l = d[2 * k] + (d[2 * k + 2] - d[2 * k]) * f;
+            const float r = d[2 * k + 1] + (d[2 * k + 3] - d[2 * k + 1]) * f;
+            o[2 * j] += g[0] * l + g[1] * r;
+            o[2 * j + 1] += g[2] * l + g[3] * r;
+            for (size_t m = 0; m < 4; ++m) g[m] += dg[m];
+            at += by;
+        }
+    }
+    pos += step * n;
+}
+
+}  // namespace
+
 template <bool kMix>
 void Mixer::RenderVoice(const VoiceControl& c, Playback& p, float* out, int frames) {
     int i = 0;
@@ -117,28 +163,47 @@ void Mixer::RenderVoice(const VoiceControl& c, Playback& p, float* out, int fram
     const float* d = c.data;
     const int64_t length = c.frames;
     const double end = static_cast<double>(length);
+    const double last = end - 1.0;  // a run reads frame k + 1, so it stays below the last frame
     const double step = c.step;
     double pos = p.position;
-    const bool mono = c.channels == 1;
-    for (; i < frames; ++i) {
-        if constexpr (kMix) {
-            const int64_t k = static_cast<int64_t>(pos);
-            const int64_t next = k + 1 < length ? k + 1 : (c.loop ? 0 : k);
-            const float f = static_cast<float>(pos - static_cast<double>(k));
-            float* o = out + 2 * i;
-            if (mono) {
-                const float s = d[k] + (d[next] - d[k]) * f;
-                o[0] += (g[0] + g[1]) * s;
-                o[1] += (g[2] + g[3]) * s;
-            } else {
-                const float l = d[2 * k] + (d[2 * next] - d[2 * k]) * f;
-                const float r = d[2 * k + 1] + (d[2 * next + 1] - d[2 * k + 1]) * f;
-                o[0] += g[0] * l + g[1] * r;
-                o[1] += g[2] * l + g[3] * r;
-            }
-            for (size_t k2 = 0; k2 < 4; ++k2) g[k2] += dg[k2];
+    while (i < frames) {
+        int run = 0;
+        if (pos < last - kRunMargin) {
+            const double left = static_cast<double>(frames - i);
+            if (step > 0.0) run = static_cast<int>(std::min(left, std::ceil((last - kRunMargin - pos) / step)));
+            else if (step < 0.0 && pos >= kRunMargin) run = static_cast<int>(std::min(left, std::floor((pos - kRunMargin) / -step) + 1.0));
+            else if (step == 0.0) run = frames - i;
         }
-        pos += step;
+        if (run > 0) {
+            if constexpr (kMix) {
+                if (c.channels == 1) MixRun<1>(d, pos, step, run, out + 2 * i, g, dg);
+                else MixRun<2>(d, pos, step, run, out + 2 * i, g, dg);
+            } else {
+                pos += step * run;
+            }
+            i += run;
+        } else {
+            // At the clip's edge: the frame after the last is the loop's first (or the last again).
+            if constexpr (kMix) {
+                const int64_t k = std::min(static_cast<int64_t>(pos), length - 1);
+                const int64_t next = k + 1 < length ? k + 1 : (c.loop ? 0 : k);
+                const float f = static_cast<float>(pos - static_cast<double>(k));
+                float* o = out + 2 * i;
+                if (c.channels == 1) {
+                    const float s = d[k] + (d[next] - d[k]) * f;
+                    o[0] += (g[0] + g[1]) * s;
+                    o[1] += (g[2] + g[3]) * s;
+                } else {
+                    const float l = d[2 * k] + (d[2 * next] - d[2 * k]) * f;
+                    const float r = d[2 * k + 1] + (d[2 * next + 1] - d[2 * k + 1]) * f;
+                    o[0] += g[0] * l + g[1] * r;
+                    o[1] += g[2] * l + g[3] * r;
+                }
+                for (size_t m = 0; m < 4; ++m) g[m] += dg[m];
+            }
+            pos += step;
+            ++i;
+        }
         if (pos >= end || pos < 0.0) {
             if (!c.loop) {
                 p.playing = false;

@@ -1,0 +1,59 @@
+// Cost of mixing: N looping voices (mono and stereo, each at its own pitch) rendered in the
+// device's 512-frame buffers at 48 kHz. "core_pct" is the share of one core (in per cent) the mix
+// takes in real time; "voice_pct" the same per voice.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "host/audio/Mixer.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kBuffer = 512;
+
+void BM_Mix(benchmark::State& state) {
+    const int voices = static_cast<int>(state.range(0));
+    host::Mixer mixer(kRate);
+    std::vector<float> mono(kRate), stereo(2 * kRate);
+    for (int i = 0; i < kRate; ++i) {
+        mono[static_cast<size_t>(i)] = 0.1f * std::sin(0.05f * static_cast<float>(i));
+        stereo[static_cast<size_t>(2 * i)] = mono[static_cast<size_t>(i)];
+        stereo[static_cast<size_t>(2 * i + 1)] = -mono[static_cast<size_t>(i)];
+    }
+    for (int k = 0; k < voices; ++k) {
+        const int v = mixer.AcquireVoice();
+        host::VoiceControl& c = mixer.Control(v);
+        const bool isStereo = k % 2 == 1;
+        ++c.serial;
+        c.active = true;
+        c.data = isStereo ? stereo.data() : mono.data();
+        c.channels = isStereo ? 2 : 1;
+        c.frames = kRate;
+        c.loop = true;
+        c.step = 0.8 + 0.4 * k / std::max(1, voices - 1);
+        c.group = static_cast<host::AudioGroup>(k % host::kAudioGroupCount);
+        c.gain = {0.7f, 0.1f, 0.1f, 0.7f};
+    }
+    std::vector<float> out(2 * kBuffer);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        mixer.Exchange();
+        mixer.Render(out.data(), kBuffer);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    const double bufferSeconds = static_cast<double>(kBuffer) / kRate;
+    const double perBuffer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                             static_cast<double>(state.iterations());
+    state.counters["core_pct"] = 100.0 * perBuffer / bufferSeconds;
+    state.counters["voice_pct"] = 100.0 * perBuffer / bufferSeconds / voices;
+}
+BENCHMARK(BM_Mix)->Arg(1)->Arg(8)->Arg(32)->Arg(128);
+
+}  // namespace
+
+BENCHMARK_MAIN();
