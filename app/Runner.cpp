@@ -6,15 +6,23 @@
 
 #include "app/DemoComponents.h"
 #include "app/Session.h"
+#include "audio/Register.h"
+#include "game/CameraTypes.h"
+#include "game/Register.h"
 #include "host/AssetCheck.h"
 #include "host/Log.h"
 #include "host/Reflection.h"
 #include "host/anim/Register.h"
+#include "host/audio/AudioTypes.h"
+#include "host/camera/Register.h"
+#include "host/canvas/CanvasTypes.h"
 #include "host/particles/Register.h"
 #include "host/physics/Register.h"
-#include "host/canvas/CanvasTypes.h"
-#include "tween/Register.h"
+#include "host/render/RenderTypes.h"
 #include "host/services/NavMesh.h"
+#include "tween/Register.h"
+#include "ui/ButtonTypes.h"
+#include "ui/Register.h"
 #include "util/Register.h"
 
 namespace app {
@@ -113,12 +121,20 @@ std::string ResolveAssetsDir(const std::string& requested, const std::string& ex
 void RegisterAllTypes() {
     host::TypeRegistry& registry = host::TypeRegistry::Global();
     host::RegisterAnimationTypes(registry);
+    host::RegisterAudioHostTypes(registry);
     host::RegisterCanvasTypes(registry);
     host::RegisterNavMeshTypes(registry);
     host::RegisterParticleTypes(registry);
     host::RegisterPhysicsTypes(registry);
+    host::RegisterRenderTypes(registry);
+    host::RegisterVirtualCameraTypes(registry);
     tween::RegisterTweenTypes(registry);
     util::RegisterUtilTypes(registry);
+    audio::RegisterAudioTypes(registry);
+    game::RegisterCameraTypes(registry);
+    game::RegisterGameTypes(registry);
+    ui::RegisterUiTypes(registry);
+    ui::RegisterButtonTypes(registry);
     RegisterDemoTypes(registry);
 }
 
