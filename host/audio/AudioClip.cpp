@@ -1,5 +1,6 @@
 #include "host/audio/AudioClip.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "host/AssetDatabase.h"
@@ -24,19 +25,30 @@ void AudioClip::OnLoaded() {
         Refuse(where + "no sound file given");
         return;
     }
-    const std::filesystem::path relative(file);
-    bool leaves = relative.is_absolute() || file.find('\\') != std::string::npos;
+    namespace fs = std::filesystem;
+    const fs::path relative(file);
+    bool leaves = relative.is_absolute();
     for (const auto& part : relative)
         if (part == "..") leaves = true;
+    // The asset database does not hand its folder to assets; the loading engine's is the same one.
+    Engine* engine = Engine::Current();
+    const std::string full = engine ? engine->Assets().DisplayPath(file) : std::string();
+    if (!leaves && engine) {
+        // A link inside the folder may still lead out of it.
+        std::error_code rootError, fullError;
+        const std::string& rootName = engine->Assets().Root();
+        const fs::path root = fs::weakly_canonical(rootName.empty() ? fs::path(".") : fs::path(rootName), rootError);
+        const fs::path target = fs::weakly_canonical(fs::path(full), fullError);
+        const auto mismatch = std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first;
+        leaves = !rootError && !fullError && mismatch != root.end() && !mismatch->empty();
+    }
     if (leaves) {
         Refuse(where + "\"" + file + "\" leaves the assets folder");
         return;
     }
-    // The asset database does not hand its folder to assets; the loading engine's is the same one.
-    Engine* engine = Engine::Current();
     if (!engine) return;
     std::string error;
-    if (!Open(engine->Assets().DisplayPath(file), error)) Refuse(where + error);
+    if (!Open(full, error)) Refuse(where + error);
 }
 
 bool AudioClip::Open(const std::string& path, std::string& error) {

@@ -123,6 +123,10 @@ protected:
         Asset("absolute", (root_ / "sounds/tone.wav").string());
         Asset("escape", "../clip_assets/sounds/tone.wav");
         Asset("missing", "sounds/none.wav");
+        const fs::path outside = testaudio::FreshDir("clip_outside") / "tone.wav";
+        testaudio::WriteWav(outside, testaudio::Sine(100, 1, 8000, 300.0f), 1, 8000);
+        fs::create_symlink(outside, root_ / "sounds/link.wav");
+        Asset("link", "sounds/link.wav");
         host::EngineConfig config;
         config.assetsRoot = root_.string();
         engine_ = std::make_unique<host::Engine>(config);
@@ -165,7 +169,7 @@ TEST_F(ClipAssetTest, HeaderAtLoadSamplesOnRequestResampledToTheMixerRate) {
 }
 
 TEST_F(ClipAssetTest, BadFilesAndPathsGiveOneLogLineAndAnEmptyClip) {
-    for (const char* name : {"cut", "fake", "absolute", "escape", "missing"}) {
+    for (const char* name : {"cut", "fake", "absolute", "escape", "missing", "link"}) {
         ::testing::internal::CaptureStderr();
         auto clip = Load(name);
         ASSERT_TRUE(clip) << name;
