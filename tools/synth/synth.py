@@ -311,7 +311,7 @@ def failure():
             lp.lowpass(cutoff, 1.4)
             env = min(1.0, t / 0.02) * (1.0 - x) ** (0.6 if last else 0.25)
             seg.append(env * lp.step(tone[i]))
-        mix_into(out, seg, at, 1.0)
+        mix_into(out, fade_edges(seg, 0.0, 0.025), at, 1.0)
     return normalize(fade_edges(out, 0.002, 0.08), 0.6)
 
 
