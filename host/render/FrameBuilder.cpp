@@ -15,11 +15,13 @@
 #include "host/canvas/SpriteRenderer.h"
 #include "host/canvas/Text.h"
 #include "host/canvas/WorldText.h"
+#include "host/particles/ParticleSystem.h"
 #include "host/render/Camera.h"
 #include "host/render/DrawResources.h"
 #include "host/render/Light.h"
 #include "host/render/LineRenderer.h"
 #include "host/render/MeshRenderer.h"
+#include "host/render/ParticleRenderer.h"
 #include "host/render/RenderSettings.h"
 
 namespace host {
@@ -192,6 +194,7 @@ void FrameBuilder::Build(Engine& engine, int width, int height, FrameData& out) 
     for (ObjectId id : engine.RootObjects())
         if (GameObject* o = engine.Find(id)) Walk(*o, Mat4(1.0f));
     if (out.hasCamera) {
+        ParticleSystem::ForEachVisible(engine, [this](const ParticleSystem& system) { AddParticles(system); });
         AddMeshBatches(out);
         AddWorldItems(out);
     } else {
@@ -241,13 +244,15 @@ void FrameBuilder::Walk(GameObject& object, const Mat4& parentWorld) {
         if (GameObject* child = object.Child(i)) Walk(*child, world);
 }
 
-void FrameBuilder::AddMesh(const MeshRenderer& renderer, const Mat4& world) {
+void FrameBuilder::AddMesh(const MeshRenderer& renderer, const Mat4& objectWorld) {
+    const ScaledShape shape = SplitScale(renderer.Shape());
+    const Mat4 world = glm::scale(objectWorld, shape.scale);
     const glm::mat3 linear(world);
     const float det = glm::determinant(linear);
     // Scaled to nothing (a pop-in starting from zero): nothing to see, and no normal matrix.
-    if (!(std::fabs(det) > 1e-12f)) return;
+    if (!(std::fabs(det) > 1e-24f)) return;
     MeshItem item;
-    meshes_.Get(renderer.Shape(), &item.mesh);
+    meshes_.Get(shape.unit, &item.mesh);
     const glm::mat3 normal = glm::transpose(glm::inverse(linear));
     const SurfaceLook look = renderer.Look();
     std::memcpy(item.data.model, glm::value_ptr(world), sizeof(item.data.model));
@@ -353,6 +358,28 @@ void FrameBuilder::AddWorldText(const WorldText& text, const Mat4& world) {
         const Vec3 p[4] = {at(g.min.x, g.min.y), at(g.max.x, g.min.y), at(g.max.x, g.max.y), at(g.min.x, g.max.y)};
         const Vec2 uv[4] = {SpriteUv(r, 0, 0), SpriteUv(r, 1, 0), SpriteUv(r, 1, 1), SpriteUv(r, 0, 1)};
         Quad(worldScratch_, p, uv, color, 1.0f);
+    }
+    item.count = worldScratch_.size() - item.first;
+    worldItems_.push_back(item);
+}
+
+void FrameBuilder::AddParticles(const ParticleSystem& system) {
+    const auto* look = system.GetComponent<ParticleRenderer>();
+    if (look && !look->Enabled()) return;
+    const Sprite& s = FindSprite(look ? look->sprite : std::string("soft"));
+    const AtlasRegion& region = resources_.atlas.Region(s.region);
+    const Vec2 uv[4] = {SpriteUv(region, 0, 0), SpriteUv(region, 1, 0), SpriteUv(region, 1, 1), SpriteUv(region, 0, 1)};
+    WorldItem item;
+    item.order = look ? look->sortingOrder : 0;
+    item.depth = ViewDepth(system.Object().Position());
+    item.first = worldScratch_.size();
+    for (const Particle& p : system.Particles()) {
+        const float half = p.size * 0.5f;
+        if (!(half > 0.0f)) continue;
+        const Vec3 r = cameraRight_ * half, u = cameraUp_ * half;
+        const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+        const float left = p.lifetime > 0.0f ? (p.lifetime - p.age) / p.lifetime : 0.0f;
+        Quad(worldScratch_, corners, uv, Pack(p.color, std::clamp(left * 4.0f, 0.0f, 1.0f)), 0.0f);
     }
     item.count = worldScratch_.size() - item.first;
     worldItems_.push_back(item);

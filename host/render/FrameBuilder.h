@@ -1,7 +1,7 @@
 #pragma once
 // Gathers one frame from the scene, without GL: the rendering camera and lights, every active mesh
-// renderer as an instance of its mesh, line bands, world sprites and text labels, and the UI canvases
-// (images and text) as triangles in drawing order.
+// renderer as an instance of its mesh, line bands, world sprites, text labels and particles, and the
+// UI canvases (images and text) as triangles in drawing order.
 
 #include <set>
 #include <string>
@@ -17,6 +17,7 @@ class Canvas;
 class Engine;
 class Image;
 class MeshRenderer;
+class ParticleSystem;
 class Text;
 struct CanvasRect;
 class GameObject;
@@ -55,10 +56,11 @@ private:
     };
 
     void Walk(GameObject& object, const Mat4& parentWorld);
-    void AddMesh(const MeshRenderer& renderer, const Mat4& world);
+    void AddMesh(const MeshRenderer& renderer, const Mat4& objectWorld);
     void AddLine(const LineRenderer& line);
     void AddSprite(const SpriteRenderer& sprite, const Mat4& world);
     void AddWorldText(const WorldText& text, const Mat4& world);
+    void AddParticles(const ParticleSystem& system);
     void AddMeshBatches(FrameData& out);
     void AddWorldItems(FrameData& out);
     void AddCanvas(Canvas& canvas, FrameData& out);

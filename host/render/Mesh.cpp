@@ -348,6 +348,45 @@ MeshShape MeshShape::Normalized() const {
     return n;
 }
 
+ScaledShape SplitScale(const MeshShape& shape) {
+    ScaledShape out;
+    const MeshShape s = shape.Normalized();
+    out.unit = s;
+    // Sizes become a scale; ratios that change the outline (a capsule's length, a torus's tube,
+    // a blade's teeth) stay in the shape, relative to a radius of 0.5.
+    const float k = 0.5f / s.radius;
+    switch (s.kind) {
+        case MeshKind::Box:
+        case MeshKind::Plane:
+        case MeshKind::Heart:
+            out.unit.size = Vec3(1.0f);
+            out.scale = s.size;
+            break;
+        case MeshKind::Sphere:
+            out.unit.radius = 0.5f;
+            out.scale = Vec3(2.0f * s.radius);
+            break;
+        case MeshKind::Cylinder:
+        case MeshKind::Cone:
+            out.unit.radius = 0.5f;
+            out.unit.height = 1.0f;
+            out.scale = Vec3(2.0f * s.radius, s.height, 2.0f * s.radius);
+            break;
+        case MeshKind::Capsule:
+        case MeshKind::Torus:
+        case MeshKind::SawBlade:
+            out.unit.radius = 0.5f;
+            out.unit.height = s.height * k;
+            out.unit.tubeRadius = s.tubeRadius * k;
+            out.unit.toothDepth = s.toothDepth * k;
+            out.unit.thickness = s.thickness * k;
+            out.scale = Vec3(2.0f * s.radius);
+            break;
+    }
+    out.unit = out.unit.Normalized();
+    return out;
+}
+
 MeshData BuildMesh(const MeshShape& shape) {
     const MeshShape s = shape.Normalized();
     switch (s.kind) {

@@ -53,6 +53,14 @@ struct MeshData {
 // Builds the mesh of a shape (normalized first).
 MeshData BuildMesh(const MeshShape& shape);
 
+// A shape as the mesh of its kind at a standard size plus the scale that stretches that mesh back
+// to the shape, so shapes that differ only in size share one mesh (and one draw).
+struct ScaledShape {
+    MeshShape unit;
+    Vec3 scale{1.0f};
+};
+ScaledShape SplitScale(const MeshShape& shape);
+
 // Meshes built once per normalized shape and kept; references stay valid while the cache lives.
 class MeshCache {
 public:

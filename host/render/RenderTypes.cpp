@@ -6,6 +6,7 @@
 #include "host/render/LineRenderer.h"
 #include "host/render/Material.h"
 #include "host/render/MeshRenderer.h"
+#include "host/render/ParticleRenderer.h"
 #include "host/render/RenderSettings.h"
 
 namespace host {
@@ -38,6 +39,9 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Property("Intensity", &Light::Intensity, &Light::SetIntensity);
+    registry.Add<ParticleRenderer>("ParticleRenderer")
+        .Field("sprite", &ParticleRenderer::sprite)
+        .Field("sortingOrder", &ParticleRenderer::sortingOrder);
     registry.Add<RenderSettings>("RenderSettings").Field("ambientColor", &RenderSettings::ambientColor);
     registry.Add<LineRenderer>("LineRenderer")
         .Field("widthMultiplier", &LineRenderer::widthMultiplier)

@@ -1,6 +1,6 @@
 #pragma once
-// Registration of the drawing components (Camera, MeshRenderer, Light, RenderSettings, LineRenderer)
-// and of the Material data asset.
+// Registration of the drawing components (Camera, MeshRenderer, Light, RenderSettings, LineRenderer,
+// ParticleRenderer) and of the Material data asset.
 
 namespace host {
 

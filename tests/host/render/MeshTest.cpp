@@ -184,6 +184,31 @@ TEST(MeshTest, ShapesNormalizeToBuildableValues) {
     EXPECT_FALSE(host::BuildMesh(bad).indices.empty());
 }
 
+TEST(MeshTest, SizesSplitIntoAScaledSharedMesh) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        MeshShape sized = c.shape;
+        sized.size *= Vec3(1.5f, 0.5f, 2.0f);
+        sized.radius = 0.8f;
+        sized.height = 2.5f;
+        sized.tubeRadius = 0.2f;
+        const host::ScaledShape split = host::SplitScale(sized);
+        const host::MeshData direct = host::BuildMesh(sized), unit = host::BuildMesh(split.unit);
+        ASSERT_EQ(direct.positions.size(), unit.positions.size());
+        for (size_t i = 0; i < direct.positions.size(); ++i)
+            ASSERT_LT(glm::length(unit.positions[i] * split.scale - direct.positions[i]), 1e-4f) << i;
+        // Another size of the same kind shares the unit mesh.
+        MeshShape other = sized;
+        other.size *= 3.0f;
+        other.radius *= 3.0f;
+        other.height *= 3.0f;
+        other.tubeRadius *= 3.0f;
+        other.toothDepth *= 3.0f;
+        other.thickness *= 3.0f;
+        EXPECT_EQ(host::SplitScale(other).unit, split.unit);
+    }
+}
+
 TEST(MeshTest, CacheBuildsEachShapeOnce) {
     host::MeshCache cache;
     size_t a = 99, b = 99, c = 99;
