@@ -42,6 +42,7 @@ std::string Usage() {
     return "usage: smooch [--scene N] [--data-dir DIR] [--assets DIR]\n"
            "       smooch --headless [--scene N] [--seconds S] [--fps F] [--seed N] [--input FILE]\n"
            "                         [--trace FILE] [--data-dir DIR] [--assets DIR]\n"
+           "       smooch --screenshot FILE [--at SECONDS] [--input FILE] [--scene N] [--seed N]\n"
            "       smooch --check [DIR]\n";
 }
 
@@ -71,6 +72,12 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::s
         } else if (a == "--check") {
             options.mode = RunOptions::Mode::Check;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) options.checkDir = args[++i];
+        } else if (a == "--screenshot") {
+            options.mode = RunOptions::Mode::Screenshot;
+            if (!value(options.screenshotPath)) return false;
+        } else if (a == "--at") {
+            if (!number(n, 0, 1e6)) return false;
+            options.screenshotAt = n;
         } else if (a == "--scene") {
             if (!number(n, 0, 1000) || n != static_cast<int>(n)) {
                 if (error.empty()) error = "--scene: expected a build index";

@@ -8,7 +8,7 @@
 namespace app {
 
 struct RunOptions {
-    enum class Mode { Window, Headless, Check };
+    enum class Mode { Window, Headless, Check, Screenshot };
     Mode mode = Mode::Window;
     int scene = -1;          // build index; -1: the stored "Level" mod 2
     double seconds = 30.0;   // headless run length, unless the input script quits first
@@ -19,6 +19,8 @@ struct RunOptions {
     std::string dataDir;     // empty: the user's data folder
     std::string assetsDir;   // empty: found next to the working folder or the executable
     std::string checkDir;    // --check [DIR]
+    std::string screenshotPath;  // --screenshot FILE
+    double screenshotAt = 1.0;   // --at SECONDS
 };
 
 // Parses argv; false with a message naming the bad argument.
@@ -32,6 +34,8 @@ void RegisterAllTypes();
 int RunHeadless(const RunOptions& options);
 int RunWindowed(const RunOptions& options);
 int RunCheck(const RunOptions& options);
+// Plays headless up to the chosen time, draws that frame offscreen (no display needed) to a PNG.
+int RunScreenshot(const RunOptions& options);
 
 // The assets folder to use: --assets, else ./assets, else beside the executable's folder.
 std::string ResolveAssetsDir(const std::string& requested, const std::string& executablePath);

@@ -5,6 +5,7 @@
 #include "host/Log.h"
 #include "host/Prefs.h"
 #include "host/Trace.h"
+#include "host/ui/EventSystem.h"
 
 namespace app {
 
@@ -64,7 +65,8 @@ void Session::Apply(const host::InputEvent& event) {
         if (event.action == "key-down") input.PressKey(key);
         else input.ReleaseKey(key);
     } else if (event.action == "click") {
-        host::LogLine("click " + event.args.at(0) + ": there are no clickable UI objects yet");
+        if (!host::ClickObject(*engine_, event.args.at(0)))
+            host::LogLine("click " + event.args.at(0) + ": no active UI object of that name under the pointer");
     } else if (event.action == "call") {
         Call(event);
     } else if (event.action == "hide") {

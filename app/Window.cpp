@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/Runner.h"
 #include "app/Session.h"
 #include "host/Log.h"
+#include "host/audio/AudioSystem.h"
+#include "host/render/Renderer.h"
+#include "host/services/Haptics.h"
 
 namespace app {
 
@@ -21,11 +25,6 @@ namespace {
 constexpr float kMaxFrameSeconds = 0.1f;
 constexpr int kDesignWidth = 720;
 constexpr int kDesignHeight = 1280;
-
-using ClearColorFn = void (*)(float, float, float, float);
-using ClearFn = void (*)(unsigned);
-using ViewportFn = void (*)(int, int, int, int);
-constexpr unsigned kColorBufferBit = 0x00004000;
 
 // Portrait window at the design size, scaled down to fit the screen.
 void WindowSize(int& width, int& height) {
@@ -46,16 +45,32 @@ int RunWindowed(const RunOptions& options) {
         std::fprintf(stderr, "smooch: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     int width = 0, height = 0;
     WindowSize(width, height);
-    SDL_Window* window =
-        SDL_CreateWindow("Smooch", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    // OpenGL 3.3 core where the driver has it, else OpenGL ES 3.0 (the same shaders serve both).
+    for (const bool es : {false, true}) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+        window = SDL_CreateWindow("Smooch", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) {
+            // Some drivers refuse multisampling; ask again without it.
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+            window = SDL_CreateWindow("Smooch", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        }
+        context = window ? SDL_GL_CreateContext(window) : nullptr;
+        if (context) break;
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+    }
     if (!context) {
         std::fprintf(stderr, "smooch: cannot open a window: %s\n", SDL_GetError());
         if (window) SDL_DestroyWindow(window);
@@ -63,17 +78,19 @@ int RunWindowed(const RunOptions& options) {
         return 1;
     }
     SDL_GL_SetSwapInterval(1);
-    auto glClearColor = reinterpret_cast<ClearColorFn>(SDL_GL_GetProcAddress("glClearColor"));
-    auto glClear = reinterpret_cast<ClearFn>(SDL_GL_GetProcAddress("glClear"));
-    auto glViewport = reinterpret_cast<ViewportFn>(SDL_GL_GetProcAddress("glViewport"));
 
     Session session;
     std::string error;
     int exitCode = 0;
-    if (!session.Start(options, error)) {
+    auto renderer = std::make_unique<host::Renderer>();
+    if (!renderer->Init(options.assetsDir, error) || !session.Start(options, error)) {
         std::fprintf(stderr, "smooch: %s\n", error.c_str());
         exitCode = 1;
         session.RequestQuit();
+    } else {
+        for (const std::string& warning : renderer->Warnings()) host::LogLine(warning);
+        host::AudioSystem::For(session.Engine()).OpenDevice();
+        session.Engine().Service<host::Haptics>().OpenDevice();
     }
 
     std::vector<std::function<void()>> pending;
@@ -155,12 +172,11 @@ int RunWindowed(const RunOptions& options) {
 
         int drawableW = 0, drawableH = 0;
         SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
-        glViewport(0, 0, drawableW, drawableH);
-        glClearColor(0.98f, 0.80f, 0.84f, 1.0f);
-        glClear(kColorBufferBit);
+        renderer->RenderFrame(session.Engine(), drawableW, drawableH);
         SDL_GL_SwapWindow(window);
     }
 
+    renderer.reset();  // its GL objects go while the context is still current
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

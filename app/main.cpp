@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     switch (options.mode) {
         case app::RunOptions::Mode::Check: return app::RunCheck(options);
         case app::RunOptions::Mode::Headless: return app::RunHeadless(options);
+        case app::RunOptions::Mode::Screenshot: return app::RunScreenshot(options);
         case app::RunOptions::Mode::Window: return app::RunWindowed(options);
     }
     return 2;
