@@ -3,6 +3,7 @@
 #include <SDL_keycode.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/Trace.h"
 #include "host/canvas/Canvas.h"
@@ -37,16 +38,28 @@ bool IsRayTarget(const GameObject& object) {
     return TakesRays(object.GetComponent<Image>()) || TakesRays(object.GetComponent<Text>());
 }
 
-// Hit objects of one subtree in draw order (parents before children, siblings in order).
-void CollectHits(GameObject& object, Vec2 screen, std::vector<GameObject*>& out) {
+// True when the canvas point falls inside the rectangle whose own frame maps to canvas space by
+// `toCanvas` (the plane point under the pointer, as ScreenPointToLocalPoint finds it).
+bool Contains(const RectTransform& rect, const Mat4& toCanvas, Vec2 canvasPoint) {
+    const float a = toCanvas[0][0], b = toCanvas[1][0], c = toCanvas[0][1], d = toCanvas[1][1];
+    const float det = a * d - b * c;
+    if (!std::isfinite(det) || std::abs(det) < 1e-12f) return false;
+    const Vec2 rhs = canvasPoint - Vec2(toCanvas[3][0], toCanvas[3][1]);
+    const Vec2 local((d * rhs.x - b * rhs.y) / det, (a * rhs.y - c * rhs.x) / det);
+    return rect.Rect().Contains(local);
+}
+
+// Hit objects of one subtree in draw order (parents before children, siblings in order). The
+// canvas mapping is carried down the walk rather than rebuilt for every rectangle.
+void CollectHits(GameObject& object, const Mat4& toCanvas, Vec2 canvasPoint, std::vector<GameObject*>& out) {
     if (!object.ActiveSelf()) return;
     if (const CanvasGroup* group = object.GetComponent<CanvasGroup>())
         if (GroupLetsRaysThrough(*group)) return;
     if (IsRayTarget(object))
         if (const RectTransform* rect = object.GetComponent<RectTransform>())
-            if (RectangleContainsScreenPoint(*rect, screen)) out.push_back(&object);
+            if (Contains(*rect, toCanvas, canvasPoint)) out.push_back(&object);
     for (size_t i = 0; i < object.ChildCount(); ++i)
-        if (GameObject* child = object.Child(i)) CollectHits(*child, screen, out);
+        if (GameObject* child = object.Child(i)) CollectHits(*child, toCanvas * child->LocalMatrix(), canvasPoint, out);
 }
 
 // The nearest active, enabled component at or above `object` that implements H.
@@ -85,7 +98,11 @@ void EventSystem::RaycastAll(Vec2 screen, std::vector<GameObject*>& out) const {
                    canvases.end());
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* canvas : canvases) CollectHits(canvas->Object(), screen, out);
+    for (Canvas* canvas : canvases) {
+        // Settles every rectangle against its anchors first, so local positions are current.
+        canvas->Refresh();
+        CollectHits(canvas->Object(), Mat4(1.0f), canvas->ScreenToCanvas(screen), out);
+    }
     std::reverse(out.begin(), out.end());
 }
 

@@ -161,6 +161,17 @@ TEST(EventSystem, HitTestingGoesFrontToBackAndHonoursFlags) {
          {0, 0}, "Faded"},
         {"a group at alpha 0 hides its whole subtree from rays",
          [](Board& t) { t.a->AddComponent<host::CanvasGroup>()->alpha = 0.0f; }, {-80, 40}, "Back"},
+        {"a corner-anchored child follows its parent's resize",
+         [](Board& t) {
+             host::GameObject* corner = t.engine.CreateObject("Corner", t.b);
+             auto* rect = corner->AddComponent<host::RectTransform>();
+             rect->anchorMin = rect->anchorMax = {1, 1};
+             rect->sizeDelta = {20, 20};
+             rect->SetAnchoredPosition({0, 0});
+             corner->AddComponent<host::Image>();
+             t.b->GetComponent<host::RectTransform>()->sizeDelta = {400, 100};
+         },
+         {345, 45}, "Corner"},
         {"a moved button is hit where it now is",
          [](Board& t) { t.b->GetComponent<host::RectTransform>()->SetAnchoredPosition({0, -300}); },
          {0, -300}, "B"},
