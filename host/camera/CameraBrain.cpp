@@ -83,7 +83,9 @@ void CameraBrain::Update(float deltaTime) {
     VirtualCamera* live = LiveCamera();
     const ComponentId liveId = live ? live->Id() : ComponentId{};
     if (liveId != live_) {
-        if (live_ && live && camera && live->blendTime > 0.0f) {
+        // A blend needs a picture to start from: the same rendering camera that showed the previous
+        // live one (after a scene load the camera is new and the level opens on a cut).
+        if (live_ && live && camera && camera->Id() == shown_ && live->blendTime > 0.0f) {
             blendFrom_ = PoseOf(*camera);
             blendElapsed_ = 0.0f;
             blendDuration_ = live->blendTime;
@@ -112,6 +114,8 @@ void CameraBrain::Update(float deltaTime) {
     } else if (camera) {
         output_ = PoseOf(*camera);
     }
+
+    shown_ = camera ? camera->Id() : ComponentId{};
 
     for (Impulse& i : impulses_) i.elapsed += deltaTime;
     impulses_.erase(std::remove_if(impulses_.begin(), impulses_.end(),

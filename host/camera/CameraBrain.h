@@ -1,8 +1,9 @@
 #pragma once
 // The engine's virtual-camera brain. After the late ticks of every frame it puts the rendering
 // camera (Camera::Rendering) where the live virtual camera asks: at once when the first camera goes
-// live, eased in-out over the new camera's blendTime when the live camera changes from one to
-// another (a change during a blend starts the next blend from where the picture is). With no live
+// live or the rendering camera is a new one (a scene load), eased in-out over the new camera's
+// blendTime when the live camera changes from one to another (a change during a blend starts the
+// next blend from where the picture is). With no live
 // virtual camera the rendering camera keeps its own pose. Shakes from impulse sources are added on
 // top and taken off again before the next frame's pose. Runs on scaled time, so it stops while the
 // game is paused; deterministic.
@@ -53,6 +54,7 @@ private:
     std::vector<std::pair<ComponentId, uint64_t>> enabled_;  // camera, when it was enabled
     uint64_t enableCount_ = 0;
     ComponentId live_;
+    ComponentId shown_;  // the rendering camera of the last update
     CameraPose blendFrom_;
     float blendElapsed_ = 0.0f;
     float blendDuration_ = 0.0f;

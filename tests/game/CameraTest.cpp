@@ -90,6 +90,9 @@ TEST(CameraManager, GameAndBedSwitchThroughTheBrain) {
     ASSERT_TRUE(engine.LoadSceneNow(0, error)) << error;
     ASSERT_NE(game::CameraManager::Instance(), nullptr);
     EXPECT_NE(game::CameraManager::Instance()->Id(), first);
+    engine.Frame(kFrame);
+    EXPECT_FALSE(engine.Service<host::CameraBrain>().IsBlending()) << "a new level opens on a cut";
+    EXPECT_EQ(game::CameraManager::Instance()->main->Object().Position(), engine.FindObject("VCam Game")->Position());
 }
 
 // Switchers built in code: entries named by `names`, each with its own virtual camera object.
