@@ -102,7 +102,8 @@ public:
     bool isComponent = false;
     bool isAsset = false;
     std::function<std::unique_ptr<Component>()> createComponent;
-    std::function<std::unique_ptr<DataAsset>()> createAsset;
+    // Made shared from the start so an asset that hands out shared_from_this() works.
+    std::function<std::shared_ptr<DataAsset>()> createAsset;
     std::vector<FieldInfo> fields;          // base fields first, in declaration order
     std::vector<OperationInfo> operations;  // inherited first; a later one of the same name wins
 
@@ -312,7 +313,7 @@ TypeBuilder<T> TypeRegistry::Add(std::string name) {
         static_assert(std::is_base_of_v<DataAsset, T>, "register components and data assets only");
         info.isAsset = true;
         if constexpr (!std::is_abstract_v<T>)
-            info.createAsset = [] { return std::unique_ptr<DataAsset>(std::make_unique<T>()); };
+            info.createAsset = [] { return std::shared_ptr<DataAsset>(std::make_shared<T>()); };
     }
     return TypeBuilder<T>(*this, info);
 }

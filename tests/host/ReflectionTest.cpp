@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/DataAsset.h"
 #include "host/DesignerEvent.h"
 #include "host/Engine.h"
 
@@ -30,6 +31,10 @@ public:
     void Touched(host::ObjectId other) { g_calls.push_back("Touched " + std::to_string(other.index)); }
 };
 
+// Sound definitions hand out shared_from_this() when they play; the registry must make assets so
+// that this works.
+class SelfSharing : public host::DataAsset, public std::enable_shared_from_this<SelfSharing> {};
+
 struct Registered {
     Registered() {
         auto& r = host::TypeRegistry::Global();
@@ -38,6 +43,7 @@ struct Registered {
         r.Add<Derived>("ReflDerived").Base<Base>().Field("seconds", &Derived::seconds)
             .Op("Say", &Derived::Say).Op("Seconds", &Derived::Seconds).Op("Scale", &Derived::Scale)
             .Op("Touched", &Derived::Touched);
+        r.Add<SelfSharing>("ReflSelfSharing");
     }
 };
 
@@ -115,6 +121,13 @@ TEST_F(ReflectionTest, OperationRefCallsUntilItsTargetIsGone) {
     engine.Destroy(o);
     engine.Frame(1.0f / 60);
     EXPECT_TRUE(std::holds_alternative<std::monostate>(provider.Call()));
+}
+
+TEST_F(ReflectionTest, AssetsAreMadeShared) {
+    std::shared_ptr<host::DataAsset> asset = host::TypeRegistry::Global().Find("ReflSelfSharing")->createAsset();
+    auto* typed = dynamic_cast<SelfSharing*>(asset.get());
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->weak_from_this().lock().get(), typed);
 }
 
 TEST(OpValueTest, ParsesArgumentText) {
