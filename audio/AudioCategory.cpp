@@ -6,16 +6,20 @@
 
 namespace audio {
 
-void AudioCategory::OnLoaded() {
+bool AudioCategory::OnLoaded(const host::AssetDatabase&, std::string& error) {
     audioDataDictionary_.clear();
-    const size_t count = std::min(audioDataDictionaryKeys.size(), audioDataDictionaryValues.size());
-    if (audioDataDictionaryKeys.size() != audioDataDictionaryValues.size())
-        host::LogLine(AssetPath() + ": " + std::to_string(audioDataDictionaryKeys.size()) + " keys for " +
-                      std::to_string(audioDataDictionaryValues.size()) + " definitions; the extra ones are ignored");
-    for (size_t i = 0; i < count; ++i)
-        if (!audioDataDictionary_.emplace(audioDataDictionaryKeys[i], audioDataDictionaryValues[i]).second)
-            host::LogLine(AssetPath() + ": /audioDataDictionaryKeys/" + std::to_string(i) + ": key \"" +
-                          audioDataDictionaryKeys[i] + "\" repeated; the first one counts");
+    if (audioDataDictionaryKeys.size() != audioDataDictionaryValues.size()) {
+        error = "/audioDataDictionaryKeys: " + std::to_string(audioDataDictionaryKeys.size()) + " keys for " +
+                std::to_string(audioDataDictionaryValues.size()) + " definitions";
+        return false;
+    }
+    for (size_t i = 0; i < audioDataDictionaryKeys.size(); ++i)
+        if (!audioDataDictionary_.emplace(audioDataDictionaryKeys[i], audioDataDictionaryValues[i]).second) {
+            error = "/audioDataDictionaryKeys/" + std::to_string(i) + ": key \"" + audioDataDictionaryKeys[i] +
+                    "\" repeated";
+            return false;
+        }
+    return true;
 }
 
 std::shared_ptr<AudioData> AudioCategory::operator[](const std::string& name) const {

@@ -21,8 +21,8 @@ public:
     std::vector<std::string> audioDataDictionaryKeys;
     std::vector<std::shared_ptr<AudioData>> audioDataDictionaryValues;
 
-    // Builds the name table; a count mismatch or a repeated key is logged (first key wins).
-    void OnLoaded() override;
+    // Builds the name table; a count mismatch or a repeated key refuses the catalogue.
+    bool OnLoaded(const host::AssetDatabase& assets, std::string& error) override;
 
     // The definition stored under exactly `name`, or null.
     std::shared_ptr<AudioData> operator[](const std::string& name) const;

@@ -280,7 +280,8 @@ public:
         const InstanceHandles none;
         for (const auto& [field, value] : values) field->set(*asset, ResolvePlannedValue(value, none));
         asset->SetAssetPath(key);
-        asset->OnLoaded();
+        std::string refused;
+        if (!asset->OnLoaded(db_, refused)) Fail("", refused);
         return asset;
     }
 
@@ -581,6 +582,18 @@ bool AssetDatabase::Resolve(std::string_view path, std::string& key, std::string
         return false;
     }
     key = relative.lexically_normal().generic_string();
+    return true;
+}
+
+bool AssetDatabase::ResolveFile(std::string_view path, std::string& fullPath, std::string& error) const {
+    std::string key;
+    if (!Resolve(path, key, error)) return false;
+    fullPath = DisplayPath(key);
+    std::error_code ec;
+    if (!fs::is_regular_file(fullPath, ec)) {
+        error = fullPath + ": file not found";
+        return false;
+    }
     return true;
 }
 

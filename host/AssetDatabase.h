@@ -38,6 +38,9 @@ public:
 
     // Root joined with a relative path, as error lines name files.
     std::string DisplayPath(std::string_view path) const;
+    // The openable path of an existing file that `path` names below the root; false with one
+    // line when it is absolute, climbs out with "..", leads out through a link or is missing.
+    bool ResolveFile(std::string_view path, std::string& fullPath, std::string& error) const;
 
 private:
     template <typename T>

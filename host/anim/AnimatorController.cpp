@@ -421,26 +421,6 @@ std::string ErrorLine(const std::string& file, const Failure& f) {
     return file + ": " + (f.pointer.empty() ? "" : f.pointer + ": ") + f.message;
 }
 
-// Empty when `path` stays inside the assets folder, else why it does not.
-std::string PathProblem(const AssetDatabase& assets, const std::string& path) {
-    if (path.empty()) return "needs a controller file path";
-    if (path.find('\0') != std::string::npos) return "file path contains a NUL";
-    const fs::path relative(path);
-    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
-        return "file path " + Quote(path) + " must be relative to the assets folder";
-    for (const fs::path& part : relative)
-        if (part == "..") return "file path " + Quote(path) + " must not contain \"..\"";
-    // Symlinks may still lead out.
-    std::error_code baseError, fullError;
-    const std::string& root = assets.Root();
-    const fs::path base = fs::weakly_canonical(root.empty() ? fs::path(".") : fs::path(root), baseError);
-    const fs::path full = fs::weakly_canonical(fs::path(assets.DisplayPath(path)), fullError);
-    auto b = std::mismatch(base.begin(), base.end(), full.begin(), full.end()).first;
-    if (!baseError && !fullError && b != base.end() && !b->empty())
-        return "file path " + Quote(path) + " leaves the assets folder";
-    return {};
-}
-
 }  // namespace
 
 std::shared_ptr<const ControllerDefinition> ParseControllerText(std::string_view text, const std::string& fileName,
@@ -460,24 +440,28 @@ std::shared_ptr<const ControllerDefinition> ParseControllerText(std::string_view
     }
 }
 
-std::shared_ptr<const ControllerDefinition> AnimatorController::Definition(const AssetDatabase& assets) {
-    if (parsed_) return definition_;
+bool AnimatorController::OnLoaded(const AssetDatabase& assets, std::string& error) {
     parsed_ = true;
-    if (std::string problem = PathProblem(assets, file); !problem.empty()) {
-        error_ = ErrorLine(assets.DisplayPath(AssetPath()), Failure{"/file", problem});
-    } else {
-        const std::string shown = assets.DisplayPath(fs::path(file).lexically_normal().generic_string());
-        std::error_code ec;
-        std::ifstream in(shown, std::ios::binary);
-        if (!fs::is_regular_file(shown, ec) || !in) {
-            error_ = ErrorLine(shown, Failure{"", "file not found"});
-        } else {
-            std::ostringstream text;
-            text << in.rdbuf();
-            definition_ = ParseControllerText(text.str(), shown, error_);
-        }
+    std::string full, problem;
+    if (file.empty()) {
+        problem = "needs a controller file path";
+    } else if (assets.ResolveFile(file, full, problem)) {
+        std::ifstream in(full, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        definition_ = ParseControllerText(text.str(), full, problem);
+        if (definition_) return true;
     }
-    if (!definition_) LogLine(error_);
+    error = "/file: " + problem;
+    error_ = assets.DisplayPath(AssetPath()) + ": " + error;
+    return false;
+}
+
+std::shared_ptr<const ControllerDefinition> AnimatorController::Definition(const AssetDatabase& assets) {
+    if (!parsed_) {
+        std::string error;
+        if (!OnLoaded(assets, error)) LogLine(error_);
+    }
     return definition_;
 }
 

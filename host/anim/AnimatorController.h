@@ -19,10 +19,12 @@ public:
     // The controller file, relative to the assets folder (no absolute path, no "..").
     std::string file;
 
-    // The parsed controller. The first call reads `file` below `assets`' folder; a bad file logs one
-    // error line (file, JSON pointer, what is wrong) and every call then gives null.
+    // Reads and checks the controller file; a bad one refuses the asset with one error line.
+    bool OnLoaded(const AssetDatabase& assets, std::string& error) override;
+    // The parsed controller. For a controller made in code, the first call reads `file` below
+    // `assets`' folder; a bad file logs one error line and every call then gives null.
     std::shared_ptr<const ControllerDefinition> Definition(const AssetDatabase& assets);
-    // The error line of a failed parse, empty otherwise.
+    // The error line of a failed load ("ASSET: /file: why"), empty otherwise.
     const std::string& Error() const { return error_; }
 
 private:

@@ -1,10 +1,8 @@
 #include "host/audio/AudioClip.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "host/AssetDatabase.h"
-#include "host/Engine.h"
 #include "host/Log.h"
 #include "host/audio/Resample.h"
 
@@ -19,36 +17,17 @@ bool AudioClip::Refuse(std::string error) {
     return false;
 }
 
-void AudioClip::OnLoaded() {
-    const std::string where = (AssetPath().empty() ? std::string("AudioClip") : AssetPath()) + ": /file: ";
+bool AudioClip::OnLoaded(const AssetDatabase& assets, std::string& error) {
     if (file.empty()) {
-        Refuse(where + "no sound file given");
-        return;
+        error = "/file: no sound file given";
+        return false;
     }
-    namespace fs = std::filesystem;
-    const fs::path relative(file);
-    bool leaves = relative.is_absolute();
-    for (const auto& part : relative)
-        if (part == "..") leaves = true;
-    // The asset database does not hand its folder to assets; the loading engine's is the same one.
-    Engine* engine = Engine::Current();
-    const std::string full = engine ? engine->Assets().DisplayPath(file) : std::string();
-    if (!leaves && engine) {
-        // A link inside the folder may still lead out of it.
-        std::error_code rootError, fullError;
-        const std::string& rootName = engine->Assets().Root();
-        const fs::path root = fs::weakly_canonical(rootName.empty() ? fs::path(".") : fs::path(rootName), rootError);
-        const fs::path target = fs::weakly_canonical(fs::path(full), fullError);
-        const auto mismatch = std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first;
-        leaves = !rootError && !fullError && mismatch != root.end() && !mismatch->empty();
+    std::string full, problem;
+    if (!assets.ResolveFile(file, full, problem) || !Open(full, problem)) {
+        error = "/file: " + problem;
+        return false;
     }
-    if (leaves) {
-        Refuse(where + "\"" + file + "\" leaves the assets folder");
-        return;
-    }
-    if (!engine) return;
-    std::string error;
-    if (!Open(full, error)) Refuse(where + error);
+    return true;
 }
 
 bool AudioClip::Open(const std::string& path, std::string& error) {

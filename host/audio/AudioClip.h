@@ -2,7 +2,7 @@
 // A sound clip: a WAV file below the assets folder, as a data asset
 // (`{"type": "AudioClip", "file": "sounds/click.wav"}`). Loading the asset reads the header, so
 // length and sample count are known at once; the samples are read on request, converted to the
-// mixer's rate. A bad file gives one log line and leaves the clip empty (it plays nothing).
+// mixer's rate. A bad file refuses the asset at load, with one error line naming it.
 
 #include <cstdint>
 #include <memory>
@@ -19,8 +19,8 @@ public:
     // Path of the WAV file below the assets folder; absolute paths and ".." are refused.
     std::string file;
 
-    // Reads the header of `file` from the assets folder of the engine that loads the asset.
-    void OnLoaded() override;
+    // Reads the header of `file`; a missing, unreadable or non-WAV file refuses the asset.
+    bool OnLoaded(const AssetDatabase& assets, std::string& error) override;
 
     // Reads the header of the WAV file at `path`; false with one error line (also in Error()).
     bool Open(const std::string& path, std::string& error);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "host/Log.h"
 
 namespace host {
 
@@ -32,20 +31,17 @@ Vec3 ClosestPointOnTriangle(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
 
 }  // namespace
 
-void NavMeshData::OnLoaded() {
-    const int count = static_cast<int>(vertices.size());
-    std::vector<int> kept;
-    bool dropped = triangles.size() % 3 != 0;
-    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-        const int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) {
-            dropped = true;
-            continue;
-        }
-        kept.insert(kept.end(), {a, b, c});
+bool NavMeshData::OnLoaded(const AssetDatabase&, std::string& error) {
+    if (triangles.size() % 3 != 0) {
+        error = "/triangles: " + std::to_string(triangles.size()) + " indices do not make whole triangles";
+        return false;
     }
-    if (dropped) LogLine(AssetPath() + ": /triangles: some triangles name missing vertices and were dropped");
-    triangles = std::move(kept);
+    for (size_t i = 0; i < triangles.size(); ++i)
+        if (triangles[i] < 0 || triangles[i] >= static_cast<int>(vertices.size())) {
+            error = "/triangles/" + std::to_string(i) + ": no vertex " + std::to_string(triangles[i]);
+            return false;
+        }
+    return true;
 }
 
 void NavMeshSurface::OnEnable() { GetEngine().Service<NavMesh>().surfaces_.push_back(Id()); }

@@ -18,8 +18,8 @@ public:
     std::vector<Vec3> vertices;
     std::vector<int> triangles;  // three vertex indices per triangle
 
-    // Drops triangles that name a vertex that does not exist (logged once with the asset's path).
-    void OnLoaded() override;
+    // Refuses a mesh whose triangle list is not whole or names a vertex that does not exist.
+    bool OnLoaded(const AssetDatabase& assets, std::string& error) override;
 };
 
 // Puts its mesh, in its object's world pose, into the scene's navigation while enabled.

@@ -94,7 +94,8 @@ TEST_F(AudioDataTest, DictionaryOnlyEntriesAreNotPreloaded) {
     category.audioDataList = {listed};
     category.audioDataDictionaryKeys = {"Named", "Listed"};
     category.audioDataDictionaryValues = {named, listed};
-    category.OnLoaded();
+    std::string error;
+    ASSERT_TRUE(category.OnLoaded(host::AssetDatabase("assets"), error)) << error;
     host::SetLogQuiet(false);
     ::testing::internal::CaptureStderr();
     category.Load();
@@ -104,19 +105,18 @@ TEST_F(AudioDataTest, DictionaryOnlyEntriesAreNotPreloaded) {
     EXPECT_EQ(category["Listed"], listed);
 }
 
-TEST_F(AudioDataTest, MismatchedOrRepeatedKeysAreLogged) {
+TEST_F(AudioDataTest, MismatchedOrRepeatedKeysRefuseTheCatalogue) {
+    const host::AssetDatabase assets("assets");
     audio::AudioCategory category;
     auto a = Def(0.1f), b = Def(0.1f);
-    category.audioDataDictionaryKeys = {"A", "A", "C"};
+    std::string error;
+    category.audioDataDictionaryKeys = {"A", "B", "C"};
     category.audioDataDictionaryValues = {a, b};
-    host::SetLogQuiet(false);
-    ::testing::internal::CaptureStderr();
-    category.OnLoaded();
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    host::SetLogQuiet(true);
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
-    EXPECT_EQ(category["A"], a);
-    EXPECT_EQ(category["C"], nullptr);
+    EXPECT_FALSE(category.OnLoaded(assets, error));
+    EXPECT_EQ(error, "/audioDataDictionaryKeys: 3 keys for 2 definitions");
+    category.audioDataDictionaryKeys = {"A", "A"};
+    EXPECT_FALSE(category.OnLoaded(assets, error));
+    EXPECT_EQ(error, "/audioDataDictionaryKeys/1: key \"A\" repeated");
 }
 
 }  // namespace

@@ -39,9 +39,10 @@ public:
     host::TemplateRef prefab;
     int loadedCalls = 0;
     std::string pathAtLoad;
-    void OnLoaded() override {
+    bool OnLoaded(const host::AssetDatabase&, std::string&) override {
         ++loadedCalls;
         pathAtLoad = AssetPath();
+        return true;
     }
 };
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/AssetDatabase.h"
 #include "host/Engine.h"
 #include "host/Log.h"
 #include "host/Random.h"
@@ -164,9 +165,13 @@ TEST_F(ServicesTest, NavigationSamplingFindsTheNearestWalkablePoint) {
     engine = std::make_unique<host::Engine>();
     auto data = std::make_shared<host::NavMeshData>();
     data->vertices = {{0, 0, 0}, {10, 0, 0}, {0, 0, 10}};
+    const host::AssetDatabase assets("assets");
+    std::string error;
     data->triangles = {0, 1, 2, 0, 1, 7};
-    data->OnLoaded();
-    EXPECT_EQ(data->triangles.size(), 3u) << "the triangle naming a missing vertex is dropped";
+    EXPECT_FALSE(data->OnLoaded(assets, error));
+    EXPECT_EQ(error, "/triangles/5: no vertex 7");
+    data->triangles = {0, 1, 2};
+    EXPECT_TRUE(data->OnLoaded(assets, error));
     host::GameObject* floor = engine->CreateObject("floor");
     floor->SetLocalPosition({0, 1, 0});
     auto* surface = floor->AddComponent<host::NavMeshSurface>();

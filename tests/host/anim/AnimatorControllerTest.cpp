@@ -105,14 +105,14 @@ TEST_F(AnimatorControllerTest, ASyntaxErrorNamesTheLine) {
 TEST_F(AnimatorControllerTest, TheFileMustBeAReadableFileInsideTheAssets) {
     struct Case {
         const char* file;
-        const char* start;  // what the error line begins with
+        const char* why;  // what the error line says after the asset's own place
     };
     const std::string root = std::string(SMOOCH_ANIM_TEST_DATA_DIR) + "/";
     const Case cases[] = {
-        {"", "data/bad.json: /file: "},
-        {"/etc/passwd", "data/bad.json: /file: "},
-        {"../data/anim/couple.json", "data/bad.json: /file: "},
-        {"anim/../../x.json", "data/bad.json: /file: "},
+        {"", "needs a controller file path"},
+        {"/etc/passwd", "leaves the assets folder"},
+        {"../data/anim/couple.json", "leaves the assets folder"},
+        {"anim/../../x.json", "leaves the assets folder"},
         {"anim/missing.json", "anim/missing.json: file not found"},
         {"anim/broken.json", "anim/broken.json: /layers/0/states/1/clip: "},
     };
@@ -121,7 +121,8 @@ TEST_F(AnimatorControllerTest, TheFileMustBeAReadableFileInsideTheAssets) {
         controller.SetAssetPath("data/bad.json");
         controller.file = c.file;
         EXPECT_FALSE(controller.Definition(db)) << c.file;
-        EXPECT_EQ(controller.Error().rfind(root + c.start, 0), 0u) << controller.Error();
+        EXPECT_EQ(controller.Error().rfind(root + "data/bad.json: /file: ", 0), 0u) << controller.Error();
+        EXPECT_NE(controller.Error().find(c.why), std::string::npos) << controller.Error();
     }
 }
 

@@ -132,18 +132,12 @@ TEST_F(AnimatorSceneTest, TheLevelEndAndBedCallsReachTheirStates) {
     EXPECT_EQ(lines[5], Anim("KissInBed", 2));
 }
 
-TEST_F(AnimatorSceneTest, ABrokenControllerGivesOneErrorLineAndAnInertAnimator) {
-    Load(1);
-    auto* animator = engine.FindObject("Man")->GetComponent<host::Animator>();
-    animator->SetBool("IsKiss", true);
-    animator->Play("Kiss");
-    Frames(10);
-    EXPECT_EQ(animator->LayerCount(), 0);
-    EXPECT_EQ(animator->GetCurrentStateName(0), "");
-    const std::vector<std::string> logs = Lines("log");
-    ASSERT_EQ(logs.size(), 1u) << "two animators share the controller; one line in all";
-    EXPECT_NE(logs[0].find("anim/broken.json: /layers/0/states/1/clip: "), std::string::npos) << logs[0];
-    EXPECT_TRUE(Lines("anim").empty());
+TEST_F(AnimatorSceneTest, ABrokenControllerRefusesTheSceneWithOneErrorLine) {
+    std::string error;
+    EXPECT_FALSE(engine.LoadSceneNow(1, error));
+    EXPECT_NE(error.find("scenes/broken.json: /objects/0/components/0/controller: "), std::string::npos) << error;
+    EXPECT_NE(error.find("anim/broken.json: /layers/0/states/1/clip: "), std::string::npos) << error;
+    EXPECT_TRUE(engine.RootObjects().empty());
 }
 
 }  // namespace

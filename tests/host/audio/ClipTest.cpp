@@ -138,7 +138,7 @@ protected:
     void Asset(const std::string& name, const std::string& file) {
         testaudio::WriteFile(root_ / "data" / (name + ".json"), "{\"type\": \"AudioClip\", \"file\": \"" + file + "\"}");
     }
-    // Loads data/NAME.json; the asset must load whatever its sound file holds.
+    // Loads data/NAME.json, which must load.
     std::shared_ptr<host::AudioClip> Load(const std::string& name) {
         std::string error;
         auto asset = engine_->Assets().LoadAsset("data/" + name + ".json", error);
@@ -168,18 +168,13 @@ TEST_F(ClipAssetTest, HeaderAtLoadSamplesOnRequestResampledToTheMixerRate) {
     EXPECT_EQ(clip->DataRate(), 48000);
 }
 
-TEST_F(ClipAssetTest, BadFilesAndPathsGiveOneLogLineAndAnEmptyClip) {
+TEST_F(ClipAssetTest, BadFilesAndPathsRefuseTheAssetWithOneErrorLine) {
     for (const char* name : {"cut", "fake", "absolute", "escape", "missing", "link"}) {
-        ::testing::internal::CaptureStderr();
-        auto clip = Load(name);
-        ASSERT_TRUE(clip) << name;
-        EXPECT_FALSE(clip->LoadAudioData(48000)) << name;
-        EXPECT_FALSE(clip->LoadAudioData(48000)) << name;
-        const std::string log = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << name << ": " << log;
-        EXPECT_NE(log.find("data/" + std::string(name) + ".json"), std::string::npos) << log;
-        EXPECT_EQ(clip->Length(), 0.0f);
-        EXPECT_EQ(clip->DataFrames(), 0);
+        std::string error;
+        EXPECT_EQ(engine_->Assets().LoadAsset("data/" + std::string(name) + ".json", error), nullptr) << name;
+        EXPECT_EQ(error.find(engine_->Assets().DisplayPath("data/" + std::string(name) + ".json: /file: ")), 0u)
+            << name << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }
 
