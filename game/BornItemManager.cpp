@@ -16,7 +16,7 @@ void BornItemManager::OnDestroy() {
 
 void BornItemManager::OnTick() {
     currentTime += FrameTime().deltaTime;
-    if (currentTime < bornTime) return;
+    if (currentTime + kTimerSlack < bornTime) return;
     currentTime = 0.0f;  // the overshoot is dropped
     Spawn();
 }

@@ -20,6 +20,9 @@ public:
 
     static BornItemManager* Instance() { return instance.Get(); }
 
+    // Sums of frame times drift below exact multiples; this much short still counts as reached.
+    static constexpr float kTimerSlack = 1e-4f;
+
 protected:
     void OnCreate() override { instance = this; }
     void OnDestroy() override;

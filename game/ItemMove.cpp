@@ -11,7 +11,8 @@ void ItemMove::OnTick() {
     Item* item = itemObj.Get();
     if (!item || !item->isShow) return;
     tempTime_ += FrameTime().deltaTime;
-    if (tempTime_ <= delayMove) return;
+    // Drift of the summed frame times must not make exactly delayMove count as past it.
+    if (tempTime_ <= delayMove + kTimerSlack) return;
     // A fixed step per frame, not per second.
     Object().SetPosition(Object().Position() + host::Vec3(0.0f, -trackSpped, 0.0f));
 }

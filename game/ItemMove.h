@@ -16,6 +16,8 @@ public:
 
     float TempTime() const { return tempTime_; }
 
+    static constexpr float kTimerSlack = 1e-4f;
+
 protected:
     void OnEnable() override { delayMove = 0.5f; }
     void OnFirstFrame() override;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Runner.h"
 #include "game/BornItemManager.h"
 #include "game/Character.h"
 #include "game/Character_Man.h"
@@ -21,14 +22,12 @@
 #include "game/ItemMove.h"
 #include "game/Mouth.h"
 #include "game/MouthTrigger.h"
-#include "game/Register.h"
 #include "host/Engine.h"
 #include "host/Log.h"
 #include "host/Trace.h"
 #include "host/canvas/Image.h"
 #include "host/physics/Collider.h"
 #include "tween/TweenScale.h"
-#include "ui/Register.h"
 #include "ui/UIGame.h"
 #include "ui/UIManager.h"
 #include "ui/UIPage.h"
@@ -42,8 +41,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class LevelFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::RegisterGameTypes(host::TypeRegistry::Global());
-        ui::RegisterUiTypes(host::TypeRegistry::Global());
+        app::RegisterAllTypes();
         host::SetLogQuiet(true);
         host::EngineConfig config;
         config.assetsRoot = SMOOCH_ASSETS_DIR;
