@@ -128,6 +128,14 @@ public:
         return static_cast<T&>(*services_.back().second);
     }
 
+    // The engine's T if one was made, else null (never makes one).
+    template <typename T>
+    T* FindService() const {
+        for (const auto& [type, service] : services_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
+        return nullptr;
+    }
+
     // Runs `hook` at `phase` of every frame until removed; returns an id for RemoveHook.
     int AddHook(FramePhase phase, std::function<void()> hook);
     void RemoveHook(int id);

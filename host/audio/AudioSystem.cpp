@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_map>
 
 #include "host/Engine.h"
 #include "host/Log.h"
@@ -19,42 +18,26 @@ namespace {
 
 constexpr float kMaxPitch = 3.0f;
 
-// Main thread only.
-std::unordered_map<const Engine*, AudioSystem*>& Systems() {
-    static std::unordered_map<const Engine*, AudioSystem*> systems;
-    return systems;
-}
-
 void DeviceCallback(void* user, Uint8* stream, int bytes) {
     static_cast<Mixer*>(user)->Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
 }  // namespace
 
-AudioSystem& AudioSystem::For(Engine& engine) {
-    if (AudioSystem* existing = Find(engine)) return *existing;
-    std::shared_ptr<AudioSystem> system(new AudioSystem(engine));
-    Systems()[&engine] = system.get();
-    // The hook owns the system, so it lives exactly as long as the engine keeps its hooks.
-    engine.AddHook(FramePhase::LateUpdate, [system] { system->LateUpdate(); });
-    return *system;
-}
+AudioSystem& AudioSystem::For(Engine& engine) { return engine.Service<AudioSystem>(); }
 
-AudioSystem* AudioSystem::Find(const Engine& engine) {
-    auto it = Systems().find(&engine);
-    return it == Systems().end() ? nullptr : it->second;
-}
+AudioSystem* AudioSystem::Find(const Engine& engine) { return engine.FindService<AudioSystem>(); }
 
 AudioSystem::AudioSystem(Engine& engine)
-    : engine_(engine), mixer_(kSampleRate), owners_(Mixer::kMaxVoices) {}
+    : engine_(engine), mixer_(kSampleRate), owners_(Mixer::kMaxVoices) {
+    engine.AddHook(FramePhase::LateUpdate, [this] { LateUpdate(); });
+}
 
 AudioSystem::~AudioSystem() {
     if (device_) {
         SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    auto it = Systems().find(&engine_);
-    if (it != Systems().end() && it->second == this) Systems().erase(it);
 }
 
 bool AudioSystem::OpenDevice() {

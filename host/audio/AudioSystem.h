@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/Engine.h"
 #include "host/Handle.h"
 #include "host/audio/Mixer.h"
 
@@ -17,9 +18,8 @@ namespace host {
 class AudioClip;
 class AudioListener;
 class AudioSource;
-class Engine;
 
-class AudioSystem {
+class AudioSystem : public EngineService {
 public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kDeviceBufferFrames = 512;
@@ -29,7 +29,8 @@ public:
     // The engine's audio system if it has one.
     static AudioSystem* Find(const Engine& engine);
 
-    ~AudioSystem();
+    explicit AudioSystem(Engine& engine);
+    ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
@@ -51,7 +52,6 @@ public:
 private:
     friend class AudioSource;
 
-    explicit AudioSystem(Engine& engine);
     // Starts `source` on a voice; false when it cannot sound (no clip data, every voice busy).
     bool Start(AudioSource& source, double delaySeconds);
     void Stop(AudioSource& source);

@@ -5,12 +5,11 @@
 
 #include "host/Engine.h"
 #include "host/Random.h"
-#include "host/platform/EngineLocal.h"
 
 namespace host {
 
 // The emitters of one engine, stepped after the late ticks.
-struct ParticleSystems {
+struct ParticleSystems : EngineService {
     explicit ParticleSystems(Engine& e) : engine(e) {
         engine.AddHook(FramePhase::LateUpdate, [this] { Step(); });
     }
@@ -26,10 +25,10 @@ struct ParticleSystems {
     std::vector<ComponentId> ids;  // creation order
 };
 
-void ParticleSystem::OnCreate() { EngineLocal<ParticleSystems>::Of(GetEngine()).ids.push_back(Id()); }
+void ParticleSystem::OnCreate() { GetEngine().Service<ParticleSystems>().ids.push_back(Id()); }
 
 void ParticleSystem::OnDestroy() {
-    if (auto* all = EngineLocal<ParticleSystems>::Find(GetEngine()))
+    if (auto* all = GetEngine().FindService<ParticleSystems>())
         all->ids.erase(std::remove(all->ids.begin(), all->ids.end(), Id()), all->ids.end());
 }
 
@@ -131,7 +130,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::ForEachVisible(Engine& engine, const std::function<void(const ParticleSystem&)>& visit) {
-    auto* all = EngineLocal<ParticleSystems>::Find(engine);
+    auto* all = engine.FindService<ParticleSystems>();
     if (!all) return;
     for (ComponentId id : all->ids)
         if (auto* ps = dynamic_cast<ParticleSystem*>(engine.Find(id));

@@ -10,7 +10,6 @@
 #include "host/Trace.h"
 #include "host/physics/Collider.h"
 #include "host/physics/Rigidbody.h"
-#include "host/platform/EngineLocal.h"
 
 namespace host {
 
@@ -76,9 +75,9 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld& PhysicsWorld::Of(Engine& engine) { return EngineLocal<PhysicsWorld>::Of(engine); }
+PhysicsWorld& PhysicsWorld::Of(Engine& engine) { return engine.Service<PhysicsWorld>(); }
 
-PhysicsWorld* PhysicsWorld::Find(const Engine& engine) { return EngineLocal<PhysicsWorld>::Find(engine); }
+PhysicsWorld* PhysicsWorld::Find(const Engine& engine) { return engine.FindService<PhysicsWorld>(); }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
     std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), 0xffffffffu);

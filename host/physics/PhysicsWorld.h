@@ -22,13 +22,15 @@
 #include "host/Handle.h"
 #include "host/MathTypes.h"
 
+#include "host/Engine.h"
+
 namespace host {
 
 class Collider;
 class Engine;
 class Rigidbody;
 
-class PhysicsWorld {
+class PhysicsWorld : public EngineService {
 public:
     // The engine's world, created now if it has none.
     static PhysicsWorld& Of(Engine& engine);
@@ -36,7 +38,7 @@ public:
     static PhysicsWorld* Find(const Engine& engine);
 
     explicit PhysicsWorld(Engine& engine);
-    ~PhysicsWorld();
+    ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 

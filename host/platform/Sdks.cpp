@@ -1,6 +1,5 @@
 #include "host/platform/Sdks.h"
 
-#include "host/platform/EngineLocal.h"
 #include "host/platform/LocalAnalyticsSdk.h"
 #include "host/platform/LocalSocialSdk.h"
 
@@ -16,6 +15,6 @@ SocialSdk& SdkSet::Social() {
     return *social_;
 }
 
-SdkSet& Sdks(Engine& engine) { return EngineLocal<SdkSet>::Of(engine); }
+SdkSet& Sdks(Engine& engine) { return engine.Service<SdkSet>(); }
 
 }  // namespace host

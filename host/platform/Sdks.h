@@ -3,14 +3,14 @@
 
 #include <memory>
 
+#include "host/Engine.h"
 #include "host/platform/AnalyticsSdk.h"
 #include "host/platform/SocialSdk.h"
 
 namespace host {
 
-class Engine;
 
-class SdkSet {
+class SdkSet : public EngineService {
 public:
     explicit SdkSet(Engine& engine) : engine_(engine) {}
 

@@ -175,7 +175,6 @@ void FrameBuilder::Build(Engine& engine, int width, int height, FrameData& out) 
     worldScratch_.clear();
     canvases_.clear();
     lightCount_ = 0;
-    lines_ = &out.lineVertices;
     ambientFound_ = false;
     out.ambient = Vec3(kDefaultAmbient.r, kDefaultAmbient.g, kDefaultAmbient.b);
 
@@ -319,7 +318,7 @@ void FrameBuilder::AddLine(const LineRenderer& line) {
         const size_t j = (i + 1) % n;
         const Vec3 p[4] = {points_[i] - sides[i], points_[j] - sides[j], points_[j] + sides[j], points_[i] + sides[i]};
         const Vec2 uvs[4] = {uv, uv, uv, uv};
-        Quad(*lines_, p, uvs, color, 0.0f);
+        Quad(frame_->lineVertices, p, uvs, color, 0.0f);
     }
 }
 

@@ -84,7 +84,6 @@ private:
     std::vector<size_t> order_;
     std::vector<WorldItem> worldItems_;
     std::vector<QuadVertex> worldScratch_;
-    std::vector<QuadVertex>* lines_ = nullptr;
     std::vector<Canvas*> canvases_;
     std::vector<Vec3> points_;
     std::vector<PlacedGlyph> glyphs_;

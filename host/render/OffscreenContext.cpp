@@ -38,8 +38,11 @@ bool OffscreenContext::Create(int width, int height, std::string& error) {
             error = std::string("cannot start SDL video: ") + SDL_GetError();
             return false;
         }
-        ownsVideo_ = true;
     }
+    // Loaded once more than SDL's own count, the GL driver is never unloaded: drivers keep memory
+    // for the whole process, which would be lost (and reported as leaked) if they were unloaded.
+    static bool pinned = false;
+    if (!pinned) pinned = SDL_GL_LoadLibrary(nullptr) == 0;
     if (TryContext(width, height, false) || TryContext(width, height, true)) return true;
     error = std::string("cannot create an OpenGL context: ") + SDL_GetError();
     Destroy();
@@ -51,8 +54,6 @@ void OffscreenContext::Destroy() {
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    ownsVideo_ = false;
 }
 
 }  // namespace host

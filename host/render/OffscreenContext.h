@@ -1,7 +1,8 @@
 #pragma once
 // A hidden window with a current GL context, for drawing without a display: screenshots, tests
 // and benchmarks. Without an SDL_VIDEODRIVER setting it asks SDL for its offscreen driver (EGL,
-// no X server) first and falls back to the default one.
+// no X server) first and falls back to the default one. SDL's video part and the GL driver, once
+// started, stay up until the process ends.
 
 #include <string>
 
@@ -20,7 +21,7 @@ public:
     // and makes it current. False with SDL's reason.
     bool Create(int width, int height, std::string& error);
     bool Valid() const { return context_ != nullptr; }
-    // Closes the context and the window (and SDL's video part if this opened it).
+    // Closes the context and the window.
     void Destroy();
 
 private:
@@ -28,7 +29,6 @@ private:
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
-    bool ownsVideo_ = false;
 };
 
 }  // namespace host

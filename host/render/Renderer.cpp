@@ -467,6 +467,7 @@ const RenderStats& Renderer::LastFrameStats() const { return impl_->stats; }
 
 bool Renderer::Init(const std::string& assetsRoot, std::string& error) {
     if (impl_->ready) return true;
+    impl_ = std::make_unique<Impl>();  // nothing left over from a failed attempt
     Impl& r = *impl_;
     if (!LoadApi(r.gl, error)) return false;
     const auto* version = reinterpret_cast<const char*>(r.gl.GetString(kVersion));
