@@ -79,6 +79,7 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class PhysicsWorld;  // delivers the contact hooks
 
     GameObject* object_ = nullptr;
     ComponentId id_;

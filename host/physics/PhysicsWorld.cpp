@@ -24,13 +24,6 @@ bool Less(ComponentId x, ComponentId y) {
 
 btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 
-// Component's contact hooks are protected so that only the physics calls them; a pointer to
-// member formed through a derived class reaches them without widening the engine's interface.
-struct ContactHooks : Component {
-    static void Enter(Component& c, Collider& other) { (c.*&ContactHooks::OnTriggerEnter)(other); }
-    static void Exit(Component& c, Collider& other) { (c.*&ContactHooks::OnTriggerExit)(other); }
-};
-
 }  // namespace
 
 // A collider's Bullet object and the state its pairs are filtered on, as of the last sync.
@@ -297,8 +290,8 @@ void PhysicsWorld::DeliverSide(ObjectId object, ComponentId other, bool enter) {
         Collider* otherCollider = Resolve(other);
         if (!otherCollider) return;
         if (!receiver) continue;
-        if (enter) ContactHooks::Enter(*receiver, *otherCollider);
-        else ContactHooks::Exit(*receiver, *otherCollider);
+        if (enter) receiver->OnTriggerEnter(*otherCollider);
+        else receiver->OnTriggerExit(*otherCollider);
     }
 }
 
