@@ -21,8 +21,8 @@ public:
 
     // Queues an image of straight-alpha RGBA rows, top row first; returns its id.
     int Add(int width, int height, std::vector<uint8_t> rgba);
-    // Places every queued image and composes the texture; false when they do not all fit (the ones
-    // that do not fit get an empty region).
+    // Places every queued image and composes the texture, once, after the last Add; false when
+    // they do not all fit (the ones that do not fit get an empty region).
     bool Pack();
     const AtlasRegion& Region(int id) const { return regions_[static_cast<size_t>(id)]; }
     int Width() const { return width_; }
