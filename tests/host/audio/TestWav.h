@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -91,9 +92,10 @@ inline std::vector<float> Sine(int frames, int channels, int rate, float freq, f
     return out;
 }
 
-// A fresh, empty folder below the test temp folder.
+// A fresh, empty folder below the test temp folder, of this process alone (tests run in parallel).
 inline std::filesystem::path FreshDir(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("smooch_" + name);
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("smooch_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -4,6 +4,7 @@
 // GL context can be made.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <stb_image.h>
 
@@ -232,7 +233,7 @@ TEST_F(RenderTest, LevelSizedSceneNeedsFewDrawCalls) {
 TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {
     AddLight({30, 20, 0});
     AddMesh(host::MeshKind::Heart, {0, 0, 0}, {1.0f, 0.2f, 0.4f, 1.0f});
-    const std::string path = testing::TempDir() + "smooch_render_test.png";
+    const std::string path = testing::TempDir() + "smooch_render_test_" + std::to_string(::getpid()) + ".png";
     std::string error;
     ASSERT_TRUE(renderer_->RenderToPng(engine, 40, 70, path, error)) << error;
     int w = 0, h = 0, channels = 0;
