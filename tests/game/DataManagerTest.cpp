@@ -18,11 +18,12 @@ TEST_F(DataManagerTest, MadeOnceFromItsResourceAndKeptAcrossUses) {
     EXPECT_EQ(game::DataManager::Instance(), first);
     EXPECT_TRUE(game::DataManager::GetTemplateCategory());
     EXPECT_TRUE(game::DataManager::GetGlobalData());
+    const host::ObjectId firstId = first->Object().Id();
     engine->Destroy(&first->Object());
     Frames(1);
     game::DataManager* second = game::DataManager::Instance();
     ASSERT_TRUE(second);
-    EXPECT_NE(second, first);
+    EXPECT_FALSE(second->Object().Id() == firstId);
 }
 
 TEST_F(DataManagerTest, SocialSdkThatFailsToInitialiseOnlyLogs) {
