@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,7 +49,8 @@ protected:
         config.assetsRoot = SMOOCH_ASSETS_DIR;
         engine = std::make_unique<host::Engine>(config);
         tracePath = (std::filesystem::temp_directory_path() /
-                     ("smooch-game-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".jsonl"))
+                     ("smooch-game-" + std::to_string(getpid()) + "-" +
+                      std::to_string(reinterpret_cast<uintptr_t>(this)) + ".jsonl"))
                         .string();
         std::string error;
         ASSERT_TRUE(engine->GetTrace().Open(tracePath, error)) << error;

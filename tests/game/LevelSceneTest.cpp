@@ -131,6 +131,20 @@ TEST_F(LevelSceneTest, ModeOneFullBarSucceedsAndNextGameLoadsTheSecondLevel) {
     EXPECT_EQ(s->Engine().GetPrefs().GetInt("Level"), 1);
 }
 
+TEST_F(LevelSceneTest, EndPageButtonsRestartAndMoveOn) {
+    auto s = Play(0, "0.5 call GameManager SetScore 0\n2 click ButtonRestart\n"
+                     "3 call GameManager SetScore 44\n6 click ButtonNext\n");
+    s->RunUntil(6.5);
+    const std::vector<TraceLine> scenes = s->Trace("scene");
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_NE(scenes[1].json.find(R"("index":0)"), std::string::npos);
+    EXPECT_GE(scenes[1].t, 2.0);
+    EXPECT_LT(scenes[1].t, 2.1);
+    EXPECT_NE(scenes[2].json.find(R"("index":1)"), std::string::npos);
+    EXPECT_EQ(s->Engine().GetPrefs().GetInt("Level"), 1);
+    EXPECT_EQ(s->Count("mouth"), 0);  // pressing a button is no kiss
+}
+
 TEST_F(LevelSceneTest, SecondNextGameReturnsToTheFirstLevelAndRestartKeepsTheCount) {
     auto s = Play(0, "0.5 call GameManager NextGame\n1 call GameManager NextGame\n1.5 call GameManager ReStartGame\n");
     s->RunUntil(2.0);
