@@ -1,0 +1,42 @@
+#pragma once
+// Reading authored JSON with errors that name the place: the loader and the animation controller
+// parser share these. Each check throws json::Failure at the first fault; the caller turns it
+// into one line "FILE: /json/pointer: what is wrong". Include only from .cpp files.
+
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace host::json {
+
+// Keeps keys in file order, so the first error reported is the first one in the file.
+using Json = nlohmann::ordered_json;
+
+// A load failure at one JSON pointer of the file being parsed ("" for the whole file).
+struct Failure {
+    std::string pointer;
+    std::string message;
+};
+
+[[noreturn]] void Fail(std::string pointer, std::string message);
+// Compact JSON text of a value; Quote gives a string as JSON writes it.
+std::string Dump(const Json& v);
+std::string Quote(std::string_view s);
+// The pointer of a member or an element below `pointer`.
+std::string Child(const std::string& pointer, std::string_view key);
+std::string Child(const std::string& pointer, size_t index);
+// How a wrong value reads in "expected X, got Y" (long texts are shortened).
+std::string Describe(const Json& v);
+[[noreturn]] void Expected(const std::string& pointer, std::string_view what, const Json& got);
+// Fails on the first member of `v` whose key is not in `allowed`.
+void CheckKeys(const Json& v, const std::string& pointer, std::initializer_list<std::string_view> allowed);
+const Json& Require(const Json& v, const std::string& pointer, const char* key);
+bool ParseBool(const Json& v, const std::string& pointer);
+// Any number that fits a float.
+float ParseFloat(const Json& v, const std::string& pointer);
+const std::string& ParseString(const Json& v, const std::string& pointer);
+// A syntax error of `text` as "syntax error at line L, column C: reason".
+[[noreturn]] void SyntaxError(const std::string& text, const nlohmann::json::exception& e);
+
+}  // namespace host::json
