@@ -70,6 +70,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
     if (parent) {
         raw->parent_ = parent->id_;
         parent->children_.push_back(raw->id_);
+        raw->activeInHierarchy_ = parent->activeInHierarchy_;
     } else {
         roots_.push_back(raw->id_);
     }

@@ -11,16 +11,18 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), name
 
 GameObject::~GameObject() = default;
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->Parent())
-        if (!o->activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const GameObject* parent = Parent();
+    activeInHierarchy_ = activeSelf_ && (!parent || parent->activeInHierarchy_);
+    for (ObjectId id : children_)
+        if (GameObject* child = engine_.Find(id)) child->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     engine_.OnActivationChanged(*this, was);
 }
 
@@ -94,6 +96,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), id_), oldSiblings.end());
     parent_ = parent ? parent->id_ : ObjectId{};
     (parent ? parent->children_ : engine_.roots_).push_back(id_);
+    RefreshActiveInHierarchy();
 
     if (keepWorldPose) {
         SetPosition(worldPos);

@@ -4,6 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "host/Handle.h"
@@ -13,6 +16,24 @@ namespace host {
 
 class Component;
 class Engine;
+
+// `component` as a T, or null. For component classes the answer per concrete class is worked out
+// once and remembered, so the per-frame look-ups of gameplay code cost a pointer compare.
+template <typename T, typename C>
+T* ComponentAs(C* component) {
+    if (!component) return nullptr;
+    if constexpr (std::is_base_of_v<C, T>) {
+        static std::vector<std::pair<const std::type_info*, bool>> known;  // main thread only
+        const std::type_info* type = &typeid(*component);
+        for (const auto& [seen, isT] : known)
+            if (seen == type) return isT ? static_cast<T*>(component) : nullptr;
+        T* cast = dynamic_cast<T*>(component);
+        known.emplace_back(type, cast != nullptr);
+        return cast;
+    } else {
+        return dynamic_cast<T*>(component);
+    }
+}
 
 class GameObject {
 public:
@@ -29,8 +50,8 @@ public:
 
     // Own flag, as authored or last set.
     bool ActiveSelf() const { return activeSelf_; }
-    // Own flag and every ancestor's.
-    bool ActiveInHierarchy() const;
+    // Own flag and every ancestor's (kept up to date on every change, so reading it is cheap).
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
     // Runs enable/disable hooks on the affected subtree; the first activation also runs creation hooks.
     void SetActive(bool active);
 
@@ -97,7 +118,7 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentAs<T>(c.get())) return t;
         return nullptr;
     }
     // On this object, else on the nearest ancestor that has one.
@@ -121,7 +142,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchy()) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         for (size_t i = 0; i < children_.size(); ++i)
             if (GameObject* c = Child(i)) c->GetComponentsInChildren<T>(out, includeInactive);
     }
@@ -132,7 +153,11 @@ private:
     Engine& engine_;
     ObjectId id_;
     std::string name_;
+    // Recomputes activeInHierarchy_ of this object and its subtree from the parent's.
+    void RefreshActiveInHierarchy();
+
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     bool survivesSceneLoad_ = false;
     int layer_ = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "host/Component.h"
 #include "host/DataAsset.h"
 #include "host/Handle.h"
 #include "host/Reflection.h"
@@ -46,11 +47,17 @@ template <typename T>
 class Ref {
 public:
     Ref() = default;
-    explicit Ref(ComponentId id) : id_(id), engine_(CurrentEngineSerial()) {}
+    // Refers to the component `id` if it is a T (checked once, here), else to nothing.
+    explicit Ref(ComponentId id)
+        : id_(dynamic_cast<T*>(ResolveComponent(id)) ? id : ComponentId{}), engine_(CurrentEngineSerial()) {}
     Ref(const T* component) : id_(IdOf(component)), engine_(CurrentEngineSerial()) {}  // NOLINT
 
     T* Get() const {
-        return engine_ == CurrentEngineSerial() ? dynamic_cast<T*>(ResolveComponent(id_)) : nullptr;
+        if (engine_ != CurrentEngineSerial()) return nullptr;
+        Component* c = ResolveComponent(id_);
+        // An id never names another component, and this one was a T when the reference was made.
+        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+        else return dynamic_cast<T*>(c);
     }
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }

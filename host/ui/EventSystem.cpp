@@ -129,7 +129,15 @@ void EventSystem::Update() {
     const Vec2 pointer = input.PointerPosition();
     if (!pointerSeen_)
         pointerSeen_ = input.PointerDown() || input.PointerHeld() || input.PointerUp() || pointer != initialPointer_;
-    if (pointerSeen_) Hover(pointer);
+    // Hover follows the pointer; with a still pointer it is looked at again a few times a
+    // second, so UI moving under it is noticed without a raycast every frame.
+    const double now = engine_.GetTime().unscaledTime;
+    const bool pointerChanged = pointer != hoverPointer_ || input.PointerDown() || input.PointerUp();
+    if (pointerSeen_ && (pointerChanged || now - hoverTime_ >= kStillHoverSeconds - kTimeEpsilon)) {
+        hoverPointer_ = pointer;
+        hoverTime_ = now;
+        Hover(pointer);
+    }
 
     if (input.PointerDown() && input.PointerUp() && input.PointerHeld()) {
         // Released and pressed again within one frame: the old press ends first.

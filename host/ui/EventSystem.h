@@ -23,6 +23,8 @@ class EventSystem : public EngineService {
 public:
     // Presses closer together than this, on the same object, count as one run of clicks.
     static constexpr double kMultiClickSeconds = 0.3;
+    // How often hover is checked again while the pointer stays still.
+    static constexpr double kStillHoverSeconds = 0.1;
 
     explicit EventSystem(Engine& engine);
     ~EventSystem() override;
@@ -65,6 +67,8 @@ private:
     int hook_ = 0;
     Vec2 initialPointer_{0.0f};
     bool pointerSeen_ = false;  // hover starts once the pointer has moved or pressed
+    Vec2 hoverPointer_{-1.0f};  // where hover was last looked at, and when
+    double hoverTime_ = -1.0;
     bool overUi_ = false;
     bool pressTaken_ = false;
     ComponentId hovered_;
