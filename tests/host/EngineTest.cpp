@@ -119,6 +119,22 @@ TEST_F(EngineTest, ChildOfInactiveParentWaitsForTheParent) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"c.create", "c.enable"}));
 }
 
+TEST_F(EngineTest, ReparentingUnderAnInactiveParentDeactivatesTheSubtree) {
+    host::GameObject* hidden = engine.CreateObject("hidden");
+    hidden->SetActive(false);
+    host::GameObject* o = engine.CreateObject("o");
+    host::GameObject* grandchild = engine.CreateObject("grandchild", o);
+    AddRecorder(grandchild, "g");
+    g_log.clear();
+    o->SetParent(hidden);
+    EXPECT_FALSE(grandchild->ActiveInHierarchy());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"g.disable"}));
+    g_log.clear();
+    hidden->SetActive(true);
+    EXPECT_TRUE(grandchild->ActiveInHierarchy());
+    EXPECT_EQ(g_log, (std::vector<std::string>{"g.enable"}));
+}
+
 TEST_F(EngineTest, DisabledComponentGetsNoTickAndStartsWhenEnabled) {
     host::GameObject* o = engine.CreateObject("o");
     Recorder* r = AddRecorder(o, "r");
