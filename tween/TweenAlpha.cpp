@@ -37,33 +37,6 @@ void TweenAlpha::SetState(bool value) {
     }
 }
 
-void TweenAlpha::In() {
-    if (state) return;
-    SetValue(valueOut);
-    SetState(true);
-}
-
-void TweenAlpha::Out() {
-    if (!state) return;
-    SetValue(valueIn);
-    SetState(false);
-}
-
-void TweenAlpha::ForceSetState(bool value) {
-    state = value;
-    SetValue(value ? valueIn : valueOut);
-}
-
-void TweenAlpha::ForceIn() {
-    ForceSetState(false);
-    In();
-}
-
-void TweenAlpha::ForceOut() {
-    ForceSetState(true);
-    Out();
-}
-
 void TweenAlpha::Switch() {
     if (state) Out();
     else In();

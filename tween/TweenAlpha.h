@@ -10,11 +10,11 @@
 #include "host/canvas/Image.h"
 #include "host/canvas/SpriteRenderer.h"
 #include "host/canvas/Text.h"
-#include "tween/Tweenable.h"
+#include "tween/InOutTween.h"
 
 namespace tween {
 
-class TweenAlpha : public Tweenable {
+class TweenAlpha : public InOutTween<TweenAlpha> {
 public:
     float valueIn = 1.0f;
     float valueOut = 0.0f;
@@ -43,12 +43,6 @@ public:
 
     bool State() const override { return state; }
     void SetState(bool value) override;
-    void In() override;
-    void Out() override;
-    void ForceIn() override;
-    void ForceOut() override;
-    // Sets the state and its value at once; a running transition keeps running.
-    void ForceSetState(bool value);
     // Applies an alpha to the target now (times the origin with multiplier).
     void SetValue(float value);
     // Out when in, in when out.

@@ -40,33 +40,6 @@ void TweenPosition::SetState(bool value) {
         tween_ = Launch(this, tweens.To(get, set, valueOut, timeOut), false, easeOut, delayOut, ignoreTimeScale);
 }
 
-void TweenPosition::In() {
-    if (state) return;
-    SetValue(valueOut);
-    SetState(true);
-}
-
-void TweenPosition::Out() {
-    if (!state) return;
-    SetValue(valueIn);
-    SetState(false);
-}
-
-void TweenPosition::ForceSetState(bool value) {
-    state = value;
-    SetValue(value ? valueIn : valueOut);
-}
-
-void TweenPosition::ForceIn() {
-    ForceSetState(false);
-    In();
-}
-
-void TweenPosition::ForceOut() {
-    ForceSetState(true);
-    Out();
-}
-
 void TweenPosition::SetValue(host::Vec3 value) {
     curValue_ = value;
     const host::Vec3 offset = relative ? OriginPos() : host::Vec3(0.0f);

@@ -8,11 +8,11 @@
 #include "host/Refs.h"
 #include "host/Tweener.h"
 #include "host/canvas/RectTransform.h"
-#include "tween/Tweenable.h"
+#include "tween/InOutTween.h"
 
 namespace tween {
 
-class TweenPosition : public Tweenable {
+class TweenPosition : public InOutTween<TweenPosition> {
 public:
     host::Vec3 valueIn{0.0f};
     host::Vec3 valueOut{0.0f};
@@ -41,12 +41,6 @@ public:
 
     bool State() const override { return state; }
     void SetState(bool value) override;
-    void In() override;
-    void Out() override;
-    void ForceIn() override;
-    void ForceOut() override;
-    // Sets the state and its value at once; a running transition keeps running.
-    void ForceSetState(bool value);
     void SetValue(host::Vec3 value);
     // Completion of an in transition: state in, onInComplete, then out again if asked.
     void OnInComplete();

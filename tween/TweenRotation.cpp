@@ -42,33 +42,6 @@ void TweenRotation::SetState(bool value) {
     }
 }
 
-void TweenRotation::In() {
-    if (state) return;
-    SetValue(valueOut);
-    SetState(true);
-}
-
-void TweenRotation::Out() {
-    if (!state) return;
-    SetValue(valueIn);
-    SetState(false);
-}
-
-void TweenRotation::ForceSetState(bool value) {
-    state = value;
-    SetValue(value ? valueIn : valueOut);
-}
-
-void TweenRotation::ForceIn() {
-    ForceSetState(false);
-    In();
-}
-
-void TweenRotation::ForceOut() {
-    ForceSetState(true);
-    Out();
-}
-
 void TweenRotation::SetValue(host::Vec3 value) {
     curValue_ = value;
     const host::Vec3 offset = relative ? OriginRot() : host::Vec3(0.0f);

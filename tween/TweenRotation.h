@@ -9,11 +9,11 @@
 #include "host/GameObject.h"
 #include "host/MathTypes.h"
 #include "host/Tweener.h"
-#include "tween/Tweenable.h"
+#include "tween/InOutTween.h"
 
 namespace tween {
 
-class TweenRotation : public Tweenable {
+class TweenRotation : public InOutTween<TweenRotation> {
 public:
     // A bound operation with no argument that gives a duration in seconds.
     using ExternalTimeDelegate = std::shared_ptr<const host::OperationRef>;
@@ -43,12 +43,6 @@ public:
 
     bool State() const override { return state; }
     void SetState(bool value) override;
-    void In() override;
-    void Out() override;
-    void ForceIn() override;
-    void ForceOut() override;
-    // Sets the state and its value at once; a running transition keeps running.
-    void ForceSetState(bool value);
     void SetValue(host::Vec3 value);
     // Fires onInComplete; the state stays as the transition's start left it.
     void OnInComplete() { onInComplete.Invoke(); }

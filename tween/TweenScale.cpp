@@ -33,33 +33,6 @@ void TweenScale::SetState(bool value) {
     }
 }
 
-void TweenScale::In() {
-    if (state) return;
-    SetValue(valueOut);
-    SetState(true);
-}
-
-void TweenScale::Out() {
-    if (!state) return;
-    SetValue(valueIn);
-    SetState(false);
-}
-
-void TweenScale::ForceSetState(bool value) {
-    state = value;
-    SetValue(value ? valueIn : valueOut);
-}
-
-void TweenScale::ForceIn() {
-    ForceSetState(false);
-    In();
-}
-
-void TweenScale::ForceOut() {
-    ForceSetState(true);
-    Out();
-}
-
 void TweenScale::SetValue(host::Vec3 value) {
     curValue_ = value;
     const host::Vec3 offset = relative ? OriginScale() : host::Vec3(0.0f);

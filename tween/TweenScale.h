@@ -9,11 +9,11 @@
 #include "host/Refs.h"
 #include "host/Tweener.h"
 #include "host/canvas/HorizontalLayoutGroup.h"
-#include "tween/Tweenable.h"
+#include "tween/InOutTween.h"
 
 namespace tween {
 
-class TweenScale : public Tweenable {
+class TweenScale : public InOutTween<TweenScale> {
 public:
     host::Vec3 valueIn{1.0f, 1.0f, 0.0f};
     host::Vec3 valueOut{0.0f};
@@ -42,12 +42,6 @@ public:
 
     bool State() const override { return state; }
     void SetState(bool value) override;
-    void In() override;
-    void Out() override;
-    void ForceIn() override;
-    void ForceOut() override;
-    // Sets the state and its value at once; a running transition keeps running.
-    void ForceSetState(bool value);
     void SetValue(host::Vec3 value);
     // Fires onInComplete, then goes out again if asked; the state stays as the start left it.
     void OnInComplete();

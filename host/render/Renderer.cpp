@@ -80,8 +80,8 @@ void main() {
         float ndl = dot(n, l);
         lit += base * uLightColor[i] * clamp((ndl + 0.35) / 1.35, 0.0, 1.0);
         vec3 h = normalize(l + v);
-        float spec = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, shininess)) * shininess * step(0.0, ndl);
-        lit += uLightColor[i] * spec * 0.6;
+        float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, shininess)) * shininess * step(0.0, ndl);
+        lit += uLightColor[i] * specular * 0.6;
     }
     float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 2.5) * vRim;
     lit += mix(base, vec3(1.0), 0.5) * rim * 0.6;
