@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev nlohmann-json3-dev libglm-dev libbullet-dev libstb-dev
-          libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth libegl1-mesa-dev)
+          libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth libegl1-mesa-dev libgl1-mesa-dri libglx-mesa0)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
