@@ -6,6 +6,7 @@
 #include "host/canvas/Slider.h"
 #include "host/canvas/Text.h"
 #include "tween/TweenScale.h"
+#include "ui/LocalizedText.h"
 #include "ui/UIGame.h"
 #include "ui/UIHealthBar.h"
 #include "ui/UILifeCounter.h"
@@ -16,6 +17,7 @@
 namespace ui {
 
 void RegisterUiTypes(host::TypeRegistry& registry) {
+    registry.Add<LocalizedText>("LocalizedText").Field("key", &LocalizedText::key);
     registry.Add<UIPage>("UIPage")
         .Field("triggerInOnStart", &UIPage::triggerInOnStart)
         .Field("activeWhenIn", &UIPage::activeWhenIn)

@@ -210,6 +210,9 @@ bool Font::Load(const std::string& path, TextureAtlas& atlas, std::string& error
     std::vector<uint32_t> codepoints;
     for (uint32_t c = 32; c < 127; ++c) codepoints.push_back(c);
     for (uint32_t c = 160; c < 256; ++c) codepoints.push_back(c);
+    // The string tables' other scripts: French ligatures and the Hebrew letters.
+    for (uint32_t c : {0x152u, 0x153u, 0x178u}) codepoints.push_back(c);
+    for (uint32_t c = 0x5D0; c <= 0x5EA; ++c) codepoints.push_back(c);
     for (uint32_t c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2605u,
                        0x2665u, 0x2764u})
         codepoints.push_back(c);
