@@ -221,8 +221,10 @@ void Engine::DestroyNow(GameObject& object) {
         if (GameObject* child = Find(object.children_[i])) DestroyNow(*child);
     for (size_t i = object.components_.size(); i-- > 0;)
         DestroyComponentNow(*object.components_[i]);
-    for (size_t i = 0; i < destroyListeners_.size(); ++i)
-        if (destroyListeners_[i].second) destroyListeners_[i].second(object);
+    for (size_t i = 0; i < destroyListeners_.size(); ++i) {
+        auto listener = destroyListeners_[i];  // a listener may add listeners
+        listener(object);
+    }
 
     auto& siblings = object.Parent() ? object.Parent()->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), object.id_), siblings.end());
@@ -381,29 +383,20 @@ void Engine::RemoveHook(int id) {
         if (h.id == id) h.fn = nullptr;
 }
 
-int Engine::AddDestroyListener(std::function<void(GameObject&)> listener) {
-    destroyListeners_.emplace_back(nextHookId_, std::move(listener));
-    return nextHookId_++;
+void Engine::AddDestroyListener(std::function<void(GameObject&)> listener) {
+    destroyListeners_.push_back(std::move(listener));
 }
 
-void Engine::RemoveDestroyListener(int id) {
-    for (auto& l : destroyListeners_)
-        if (l.first == id) l.second = nullptr;
-}
-
-int Engine::AddVisibilityListener(std::function<void(bool shown)> listener) {
-    visibilityListeners_.emplace_back(nextHookId_, std::move(listener));
-    return nextHookId_++;
-}
-
-void Engine::RemoveVisibilityListener(int id) {
-    for (auto& l : visibilityListeners_)
-        if (l.first == id) l.second = nullptr;
+void Engine::AddVisibilityListener(std::function<void(bool shown)> listener) {
+    visibilityListeners_.push_back(std::move(listener));
 }
 
 void Engine::NotifyVisibility(bool shown) {
-    for (size_t i = 0; i < visibilityListeners_.size(); ++i)
-        if (auto fn = visibilityListeners_[i].second) fn(shown);
+    // By index and by copy: a listener may add listeners.
+    for (size_t i = 0; i < visibilityListeners_.size(); ++i) {
+        auto fn = visibilityListeners_[i];
+        fn(shown);
+    }
 }
 
 void Engine::RunHooks(FramePhase phase) {

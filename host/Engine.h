@@ -139,13 +139,13 @@ public:
     // Runs `hook` at `phase` of every frame until removed; returns an id for RemoveHook.
     int AddHook(FramePhase phase, std::function<void()> hook);
     void RemoveHook(int id);
-    // Called for every object just before it is freed (systems drop their per-object state).
-    int AddDestroyListener(std::function<void(GameObject&)> listener);
-    void RemoveDestroyListener(int id);
+    // Called for every object just before it is freed, for the engine's whole life (systems drop
+    // their per-object state).
+    void AddDestroyListener(std::function<void(GameObject&)> listener);
 
-    // The platform hid the game (false) or showed it again (true); listeners are told in order.
-    int AddVisibilityListener(std::function<void(bool shown)> listener);
-    void RemoveVisibilityListener(int id);
+    // The platform hid the game (false) or showed it again (true); listeners, kept for the
+    // engine's whole life, are told in order.
+    void AddVisibilityListener(std::function<void(bool shown)> listener);
     void NotifyVisibility(bool shown);
 
     // --- scenes --------------------------------------------------------------------------------
@@ -233,8 +233,8 @@ private:
     std::vector<SequenceRecord> sequences_;
     std::vector<DelayedCall> delayedCalls_;
     std::vector<Hook> hooks_;
-    std::vector<std::pair<int, std::function<void(GameObject&)>>> destroyListeners_;
-    std::vector<std::pair<int, std::function<void(bool)>>> visibilityListeners_;
+    std::vector<std::function<void(GameObject&)>> destroyListeners_;
+    std::vector<std::function<void(bool)>> visibilityListeners_;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
     int nextHookId_ = 1;
 
