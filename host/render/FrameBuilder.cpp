@@ -259,9 +259,11 @@ void FrameBuilder::AddMesh(const MeshRenderer& renderer, const Mat4& objectWorld
     const float color[4] = {look.color.r, look.color.g, look.color.b, look.color.a};
     const float emission[4] = {look.emission.r, look.emission.g, look.emission.b, look.shininess};
     const float params[4] = {look.rim, 0.0f, 0.0f, 0.0f};
+    const float outline[4] = {look.outlineColor.r, look.outlineColor.g, look.outlineColor.b, look.outline};
     std::memcpy(item.data.color, color, sizeof(color));
     std::memcpy(item.data.emission, emission, sizeof(emission));
     std::memcpy(item.data.params, params, sizeof(params));
+    std::memcpy(item.data.outline, outline, sizeof(outline));
     item.transparent = look.color.a < 0.999f;
     item.mirrored = det < 0.0f;
     item.depth = ViewDepth(Vec3(world[3]));

@@ -17,6 +17,7 @@ struct MeshInstance {
     float color[4];
     float emission[4];   // rgb, then shininess
     float params[4];     // rim, unused
+    float outline[4];    // rgb, then strength
 };
 
 // A vertex of the 2D batches. mode 0 multiplies the atlas texel by the colour; 1 reads the

@@ -16,15 +16,22 @@ public:
     float shininess = 0.3f;
     // Strength of the soft light along the silhouette.
     float rim = 0.35f;
+    // A band along the silhouette painted in outlineColor (rgb), 0 none to 1 solid: keeps small or
+    // pale objects readable against a backdrop of their own brightness.
+    Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float outline = 0.0f;
 };
 
-// Property names a renderer's property block can override ("color" and "emission" are colours,
-// "shininess" and "rim" floats); other names are stored and ignored by drawing.
+// Property names a renderer's property block can override ("color", "emission" and
+// "outlineColor" are colours, "shininess", "rim" and "outline" floats); other names are stored and
+// ignored by drawing.
 namespace material_property {
 inline constexpr const char* kColor = "color";
 inline constexpr const char* kEmission = "emission";
 inline constexpr const char* kShininess = "shininess";
 inline constexpr const char* kRim = "rim";
+inline constexpr const char* kOutlineColor = "outlineColor";
+inline constexpr const char* kOutline = "outline";
 }  // namespace material_property
 
 }  // namespace host

@@ -23,12 +23,16 @@ SurfaceLook MeshRenderer::Look() const {
         look.emission = material->emission;
         look.shininess = material->shininess;
         look.rim = material->rim;
+        look.outlineColor = material->outlineColor;
+        look.outline = material->outline;
     }
     if (!block_.IsEmpty()) {
         block_.GetColor(material_property::kColor, look.color);
         block_.GetColor(material_property::kEmission, look.emission);
         block_.GetFloat(material_property::kShininess, look.shininess);
         block_.GetFloat(material_property::kRim, look.rim);
+        block_.GetColor(material_property::kOutlineColor, look.outlineColor);
+        block_.GetFloat(material_property::kOutline, look.outline);
     }
     return look;
 }

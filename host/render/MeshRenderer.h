@@ -20,6 +20,8 @@ struct SurfaceLook {
     Color emission{0.0f, 0.0f, 0.0f, 1.0f};
     float shininess = 0.3f;
     float rim = 0.35f;
+    Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float outline = 0.0f;
 };
 
 class MeshRenderer : public Component {

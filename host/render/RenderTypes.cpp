@@ -16,7 +16,9 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("color", &Material::color)
         .Field("emission", &Material::emission)
         .Field("shininess", &Material::shininess)
-        .Field("rim", &Material::rim);
+        .Field("rim", &Material::rim)
+        .Field("outlineColor", &Material::outlineColor)
+        .Field("outline", &Material::outline);
     registry.Add<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClip", &Camera::nearClip)

@@ -38,12 +38,14 @@ layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec4 iEmission;
 layout(location = 11) in vec4 iParams;
+layout(location = 12) in vec4 iOutline;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vEmission;
 out float vRim;
+out vec4 vOutline;
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -51,12 +53,14 @@ void main() {
     vColor = iColor;
     vEmission = iEmission;
     vRim = iParams.x;
+    vOutline = iOutline;
     gl_Position = uViewProjection * world;
 }
 )";
 
 // Wrapped diffuse (a soft terminator), a highlight that grows with shininess, a rim along the
-// silhouette and a sky-to-ground tint of the ambient light: a soft, toy-like look.
+// silhouette and a sky-to-ground tint of the ambient light: a soft, toy-like look. An optional
+// outline band in a flat colour keeps small objects readable.
 constexpr const char* kMeshFragment = R"(
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection[2];
@@ -67,6 +71,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec4 vEmission;
 in float vRim;
+in vec4 vOutline;
 out vec4 oColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -88,6 +93,13 @@ void main() {
     vec3 c = lit + vEmission.rgb;
     // Bright sides roll off instead of clipping, so they keep some of their colour.
     c = min(c, 0.8) + 0.2 * (1.0 - exp(-max(c - 0.8, 0.0) / 0.2));
+    // The outline is painted unlit over the part of the surface that turns away from the camera,
+    // so it reads the same on the lit and the shaded side. Its inner limit follows the change of
+    // facing per pixel, which keeps it about a pixel and a half wide on a far, small object.
+    float facing = dot(n, v);
+    float inner = max(0.25, 3.0 * fwidth(facing));
+    float edge = 1.0 - smoothstep(inner, inner + 0.2, facing);
+    c = mix(c, vOutline.rgb, clamp(vOutline.a, 0.0, 1.0) * edge);
     oColor = vec4(c, vColor.a);
 }
 )";
@@ -279,7 +291,7 @@ struct Renderer::Impl {
             gl.BindBuffer(kElementArrayBuffer, m.indices);
             gl.BufferData(kElementArrayBuffer, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                           data.indices.data(), kStaticDraw);
-            for (GLuint a = 2; a <= 11; ++a) {
+            for (GLuint a = 2; a <= 12; ++a) {
                 gl.EnableVertexAttribArray(a);
                 gl.VertexAttribDivisor(a, 1);
             }
@@ -301,6 +313,7 @@ struct Renderer::Impl {
         gl.VertexAttribPointer(9, 4, kFloat, 0, stride, at(offsetof(MeshInstance, color)));
         gl.VertexAttribPointer(10, 4, kFloat, 0, stride, at(offsetof(MeshInstance, emission)));
         gl.VertexAttribPointer(11, 4, kFloat, 0, stride, at(offsetof(MeshInstance, params)));
+        gl.VertexAttribPointer(12, 4, kFloat, 0, stride, at(offsetof(MeshInstance, outline)));
     }
 
     void DrawMeshes() {

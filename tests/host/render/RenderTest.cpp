@@ -1,7 +1,7 @@
 // Drawing real frames offscreen: a lit box on the clear colour, lighting on the side the light
-// comes from (which also proves the culling keeps the faces towards the camera), UI over the scene,
-// the batching of a level-sized scene and the PNG written for screenshots. Skipped cleanly where no
-// GL context can be made.
+// comes from (which also proves the culling keeps the faces towards the camera), the outline band,
+// UI over the scene, the batching of a level-sized scene and the PNG written for screenshots.
+// Skipped cleanly where no GL context can be made.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -148,6 +148,42 @@ TEST_F(RenderTest, SurfacesFacingTheLightAreBrighter) {
     Render();
     const Pixel left = At(kSize / 2 - 14, kSize / 2), right = At(kSize / 2 + 14, kSize / 2);
     EXPECT_GT(left.r, right.r + 40) << left.r << " vs " << right.r;
+}
+
+// An outline shows along a round silhouette whether the object is near or far (a few pixels
+// across), never on a face seen square on, and not at all at strength 0.
+TEST_F(RenderTest, OutlineFollowsTheSilhouetteAtEverySize) {
+    struct Case {
+        host::MeshKind mesh;
+        float scale;
+        float outline;
+        bool edgeOutlined;
+    };
+    const Case cases[] = {
+        {host::MeshKind::Sphere, 1.0f, 1.0f, true},
+        {host::MeshKind::Sphere, 0.25f, 1.0f, true},
+        {host::MeshKind::Sphere, 1.0f, 0.0f, false},
+        {host::MeshKind::Box, 1.0f, 1.0f, false},
+    };
+    AddLight({30, 20, 0});
+    host::MeshRenderer* m = AddMesh(host::MeshKind::Sphere, {0, 0, 0}, {0.9f, 0.15f, 0.15f, 1.0f});
+    m->SetPropertyColor("outlineColor", {0.0f, 1.0f, 0.0f, 1.0f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mesh " << static_cast<int>(c.mesh) << " scale " << c.scale
+                                        << " outline " << c.outline);
+        m->mesh = c.mesh;
+        m->Object().SetLocalScale(Vec3(c.scale));
+        m->SetPropertyFloat("outline", c.outline);
+        Render();
+        const int y = kSize / 2;
+        int first = 0;
+        while (first < kSize / 2 && IsClear(At(first, y))) ++first;
+        ASSERT_LT(first, kSize / 2);
+        // One pixel in from the partly covered one at the silhouette.
+        const Pixel edge = At(first + 1, y), centre = At(kSize / 2, y);
+        EXPECT_EQ(edge.g > edge.r, c.edgeOutlined) << edge.r << " " << edge.g << " " << edge.b;
+        EXPECT_GT(centre.r, centre.g + 60) << centre.r << " " << centre.g;
+    }
 }
 
 TEST_F(RenderTest, CanvasDrawsOverTheSceneWithItsGroupAlpha) {
