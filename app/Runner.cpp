@@ -41,8 +41,8 @@ bool ParseNumber(const std::string& text, double& out) {
 std::string Usage() {
     return "usage: smooch [--scene N] [--data-dir DIR] [--assets DIR]\n"
            "       smooch --headless [--scene N] [--seconds S] [--fps F] [--seed N] [--input FILE]\n"
-           "                         [--trace FILE] [--data-dir DIR] [--assets DIR]\n"
-           "       smooch --screenshot FILE [--at SECONDS] [--input FILE] [--scene N] [--seed N]\n"
+           "                         [--trace FILE] [--data-dir DIR] [--assets DIR] [--menu]\n"
+           "       smooch --screenshot FILE [--at SECONDS] [--input FILE] [--scene N] [--seed N] [--menu]\n"
            "       smooch --check [DIR]\n";
 }
 
@@ -104,6 +104,8 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::s
             if (!value(options.dataDir)) return false;
         } else if (a == "--assets") {
             if (!value(options.assetsDir)) return false;
+        } else if (a == "--menu") {
+            options.menu = true;
         } else {
             error = "unknown argument \"" + a + "\"";
             return false;

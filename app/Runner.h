@@ -21,6 +21,7 @@ struct RunOptions {
     std::string checkDir;    // --check [DIR]
     std::string screenshotPath;  // --screenshot FILE
     double screenshotAt = 1.0;   // --at SECONDS
+    bool menu = false;           // --menu: the start page first (the window always shows it)
 };
 
 // Parses argv; false with a message naming the bad argument.

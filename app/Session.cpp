@@ -6,6 +6,7 @@
 #include "host/Prefs.h"
 #include "host/Trace.h"
 #include "host/ui/EventSystem.h"
+#include "ui/UIStartMenu.h"
 
 namespace app {
 
@@ -24,6 +25,7 @@ bool Session::Start(const RunOptions& options, std::string& error) {
         engine_->AddHook(host::FramePhase::Input, [this] { ApplyDueScriptEvents(); });
     }
 
+    if (options.menu) ui::UIStartMenu::Request(*engine_);
     int scene = options.scene;
     if (scene < 0) {
         // Levels alternate between the first two scenes, carrying on across runs.

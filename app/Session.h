@@ -14,7 +14,8 @@ namespace app {
 
 class Session {
 public:
-    // Builds the engine and loads the first scene; false with one error line on failure.
+    // Builds the engine, asks for the start page when options.menu, and loads the first scene;
+    // false with one error line on failure.
     bool Start(const RunOptions& options, std::string& error);
 
     host::Engine& Engine() { return *engine_; }

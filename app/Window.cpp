@@ -84,7 +84,10 @@ int RunWindowed(const RunOptions& options) {
     std::string error;
     int exitCode = 0;
     auto renderer = std::make_unique<host::Renderer>();
-    if (!renderer->Init(options.assetsDir, error) || !session.Start(options, error)) {
+    // A player at the window always meets the start page first.
+    RunOptions windowed = options;
+    windowed.menu = true;
+    if (!renderer->Init(options.assetsDir, error) || !session.Start(windowed, error)) {
         std::fprintf(stderr, "smooch: %s\n", error.c_str());
         exitCode = 1;
         session.RequestQuit();

@@ -4,6 +4,7 @@
 
 #include "game/GameManager.h"
 #include "game/ItemMove.h"
+#include "game/LevelFeedback.h"
 #include "game/Mouth.h"
 #include "host/Engine.h"
 #include "host/ObjectTemplate.h"
@@ -30,6 +31,19 @@ void Character::OnFirstFrame() {
 }
 
 void Character::InitEmoji() { ShowEmojiIn(false); }
+
+void Character::FillEmojiDic() {
+    if (emojiList.size() < 2) return;
+    emojiDic[EmojiType::GetMouth] = emojiList[0];
+    emojiDic[EmojiType::GetItem] = emojiList[1];
+    emojiDic[EmojiType::Hurt] = emojiList.size() > 2 ? emojiList[2] : emojiList[1];
+}
+
+void Character::HideEmoji() {
+    StopAllSequences();
+    ShowEmojiIn(false);
+    isShowEmoji_ = EmojiType::Null;
+}
 
 void Character::ShowEmojiIn(bool in) {
     host::Image* image = emojiImg.Get();
@@ -73,17 +87,27 @@ void Character::SetCollectItem(Item* item) {
         CallLater("DelayReKiss", 0.3f);
     }
 
-    SetIsShowEmoji(game->isMode2 && wanted ? EmojiType::GetMouth : EmojiType::GetItem);
+    if (!wanted) SetIsShowEmoji(EmojiType::Hurt);
+    else SetIsShowEmoji(game->isMode2 ? EmojiType::GetMouth : EmojiType::GetItem);
     if (item->particleSelf) item->PlaySelfParticle();
+    if (LevelFeedback* feedback = LevelFeedback::Instance()) {
+        const Mouth* m = mouth.Get();
+        feedback->OnCatch(item->Object().Id(), wanted, static_cast<int>(delta),
+                          m ? m->Object().Position() : item->Object().Position());
+    }
 }
 
 void Character::SetIsKiss(bool value) {
     isKiss_ = value;
+    if (value)
+        if (LevelFeedback* feedback = LevelFeedback::Instance()) feedback->OnKiss();
     if (host::Animator* a = Ani()) a->SetBool("IsKiss", value);
 }
 
 void Character::SetIsKissHide(bool value) {
     isKissHide_ = value;
+    if (value)
+        if (LevelFeedback* feedback = LevelFeedback::Instance()) feedback->OnKiss();
     if (host::Animator* a = Ani()) a->SetBool("IsHug", value);
 }
 
@@ -110,7 +134,9 @@ void Character::SetIsGetMouth(bool value) {
     }
     SetMouthOn(false);
     isGetMouth_ = false;
-    SetIsShowEmoji(EmojiType::GetMouth);
+    // An empty kiss is a loss: the sad face, and the -3 marker between the faces.
+    SetIsShowEmoji(EmojiType::Hurt);
+    if (LevelFeedback* feedback = LevelFeedback::Instance()) feedback->OnEmptyKiss(-3);
 }
 
 void Character::SetIsGetMouthInHide(bool value) {
@@ -142,6 +168,9 @@ void Character::SetIsShowEmoji(EmojiType value) {
     if (host::Image* image = emojiImg.Get()) {
         auto it = emojiDic.find(value);
         if (it != emojiDic.end()) image->sprite = it->second;
+        host::Trace& trace = GetEngine().GetTrace();
+        if (trace.Enabled())
+            trace.Event("emoji").Field("character", Object().Name()).Field("sprite", image->sprite);
     }
     // Running sequences are left alone: the older one hides the newer emoji early.
     StartSequence("IEShowEmoji", IEShowEmoji());

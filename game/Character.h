@@ -37,7 +37,7 @@ public:
     host::ObjectRef particleKissArea;   // parent of kiss particles
     host::TemplateRef particleKiss;     // may be empty in mode 1
     host::Ref<host::Image> emojiImg;    // its object carries a TweenScale
-    std::vector<std::string> emojiList;  // [0] GetMouth sprite, [1] GetItem sprite
+    std::vector<std::string> emojiList;  // [0] GetMouth, [1] GetItem, [2] Hurt (else GetItem's)
     std::map<EmojiType, std::string> emojiDic;
     float tempTime = 0.0f;  // time towards the next mode-2 score increment
 
@@ -79,6 +79,8 @@ public:
 
     // Hides the emoji (the sexes also fill emojiDic).
     virtual void InitEmoji();
+    // Hides the emoji now and ends its sequences (the level is over).
+    void HideEmoji();
     // Ends a kiss after a catch: IsKiss false, mouth open, playback speed 1.
     void DelayReKiss();
     // Mouth closed, "Kiss Layer.KissInBed" on layer 1.
@@ -96,6 +98,8 @@ public:
 protected:
     void OnFirstFrame() override;
     void OnTick() override;
+    // Builds emojiDic from emojiList (at least two sprites; a third is the Hurt sprite).
+    void FillEmojiDic();
 
 private:
     host::Animator* Ani() const;

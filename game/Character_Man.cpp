@@ -9,9 +9,7 @@ void Character_Man::OnFirstFrame() {
 
 void Character_Man::InitEmoji() {
     Character::InitEmoji();
-    if (emojiList.size() < 2) return;
-    emojiDic[EmojiType::GetMouth] = emojiList[0];
-    emojiDic[EmojiType::GetItem] = emojiList[1];
+    FillEmojiDic();
 }
 
 void Character_Man::SetTargetKissMoveX(float v) {

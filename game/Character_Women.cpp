@@ -9,9 +9,7 @@ void Character_Women::OnFirstFrame() {
 
 void Character_Women::InitEmoji() {
     Character::InitEmoji();
-    if (emojiList.size() < 2) return;
-    emojiDic[EmojiType::GetMouth] = emojiList[0];
-    emojiDic[EmojiType::GetItem] = emojiList[1];
+    FillEmojiDic();
 }
 
 void Character_Women::SetTargetKissMoveX(float v) {

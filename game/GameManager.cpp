@@ -4,6 +4,7 @@
 
 #include "game/BornItemManager.h"
 #include "game/Character.h"
+#include "game/LevelFeedback.h"
 #include "host/Engine.h"
 #include "host/Log.h"
 #include "host/Prefs.h"
@@ -12,6 +13,7 @@
 #include "host/anim/Animator.h"
 #include "host/particles/ParticleSystem.h"
 #include "host/platform/Sdks.h"
+#include "ui/GamePause.h"
 #include "ui/UIGame.h"
 #include "ui/UIPage.h"
 
@@ -76,6 +78,7 @@ void GameManager::SetIsSuccess(bool value) {
 
 void GameManager::EndLevel(bool failed) {
     if (auto* spawner = GetComponent<BornItemManager>()) spawner->SetEnabled(false);
+    if (LevelFeedback* feedback = LevelFeedback::Instance()) feedback->OnLevelEnd();
     if (ui::UIGame* root = ui::UIGame::Instance()) {
         if (ui::UIPage* page = root->pageGame.Get()) page->Out();
         if (ui::UIPage* page = (failed ? root->pageFailed : root->pageSucceeded).Get()) page->In();
@@ -95,6 +98,7 @@ void GameManager::SetIsGoToBed(bool value) {
     if (!value) return;
     TraceFlag("IsGoToBed");
     TraceBed("start");
+    if (LevelFeedback* feedback = LevelFeedback::Instance()) feedback->OnLevelEnd();
     if (Character* m = man.Get()) m->GoToBed();
     if (Character* w = women.Get()) w->GoToBed();
     if (host::GameObject* track = treckArea.Get()) track->SetActive(false);
@@ -182,6 +186,8 @@ void GameManager::ReportLevelComplete(int completedBefore) {
                                                           std::to_string(completedBefore));
 }
 
-void GameManager::OnHideStage(bool isGameShown) { GetEngine().SetTimeScale(isGameShown ? 1.0f : 0.0f); }
+// Hiding stops time together with the pause and start pages: showing the game again does not
+// resume a game the player paused.
+void GameManager::OnHideStage(bool isGameShown) { ui::GamePause::Of(GetEngine()).SetHidden(!isGameShown); }
 
 }  // namespace game

@@ -51,7 +51,7 @@ public:
     void NextGame();
     // The social SDK's initialisation callback.
     void InitCallback();
-    // The social SDK's hide callback: time scale 1 when shown, 0 when hidden.
+    // The social SDK's hide callback: time stops while hidden (and while the game is paused).
     void OnHideStage(bool isGameShown);
 
 protected:

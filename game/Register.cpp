@@ -9,6 +9,7 @@
 #include "game/GameManager.h"
 #include "game/GlobalData.h"
 #include "game/Item.h"
+#include "game/LevelFeedback.h"
 #include "game/ItemKinds.h"
 #include "game/ItemMove.h"
 #include "game/Mouth.h"
@@ -25,7 +26,9 @@
 #include "host/Reflection.h"
 #include "host/anim/Animator.h"
 #include "host/canvas/Image.h"
+#include "host/canvas/Text.h"
 #include "host/particles/ParticleSystem.h"
+#include "tween/TweenAlpha.h"
 
 namespace game {
 
@@ -137,6 +140,18 @@ void RegisterGameTypes(host::TypeRegistry& registry) {
         .Op("CharacterIsGetMouthInHide", &TestController_Hide::CharacterIsGetMouthInHide);
     registry.Add<TestFactory>("TestFactory");
 
+    registry.Add<LevelFeedback>("LevelFeedback")
+        .Field("levelLabel", &LevelFeedback::levelLabel)
+        .Field("hint", &LevelFeedback::hint)
+        .Field("wanted", &LevelFeedback::wanted)
+        .Field("wantedSeconds", &LevelFeedback::wantedSeconds)
+        .Field("wantedKey", &LevelFeedback::wantedKey)
+        .Field("wantedText", &LevelFeedback::wantedText)
+        .Field("perfectRun", &LevelFeedback::perfectRun)
+        .Field("perfectText", &LevelFeedback::perfectText)
+        .Field("ouchText", &LevelFeedback::ouchText)
+        .Op("OnKiss", &LevelFeedback::OnKiss)
+        .Op("OnLevelEnd", &LevelFeedback::OnLevelEnd);
     registry.Add<GameManager>("GameManager")
         .Field("cam1", &GameManager::cam1)
         .Field("cam2", &GameManager::cam2)

@@ -1,5 +1,6 @@
 #pragma once
-// The UI root: holds every page and converts world positions to canvas positions.
+// The UI root: holds every page, the tip lists and the HUD area, and converts world positions to
+// canvas positions.
 
 #include <functional>
 
@@ -14,7 +15,9 @@ class Camera;
 
 namespace ui {
 
+class UIHudArea;
 class UIPage;
+class UIPopTip;
 
 class UIGame : public host::Component {
 public:
@@ -35,6 +38,9 @@ public:
     host::Ref<UIPage> pageAdFailed;
     host::Vec2 adapterOffesetCommon{0.0f};
     host::Vec2 adapterOffesetNotch{0.0f};
+    host::Ref<UIPopTip> popTipNotification;  // notices to the player
+    host::Ref<UIPopTip> popTipGeneral;       // everything else (level starts, hints)
+    host::Ref<UIHudArea> areaHud;            // point markers over the level
 
     static UIGame* Instance() { return instance.Get(); }
 

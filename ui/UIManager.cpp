@@ -4,7 +4,7 @@
 #include "ui/UIPage.h"
 
 const host::EnumInfo& host::EnumTraits<ui::UIManager::EmojiType>::Info() {
-    static const EnumInfo info{"EmojiType", {{"Null", 0}, {"GetMouth", 1}, {"GetItem", 2}}};
+    static const EnumInfo info{"EmojiType", {{"Null", 0}, {"GetMouth", 1}, {"GetItem", 2}, {"Hurt", 3}}};
     return info;
 }
 

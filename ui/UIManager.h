@@ -16,7 +16,8 @@ class UIScore;
 
 class UIManager : public host::Component {
 public:
-    enum class EmojiType : int32_t { Null = 0, GetMouth = 1, GetItem = 2 };
+    // Hurt is shown for a loss (an unwanted catch, an empty kiss), so the face tells the truth.
+    enum class EmojiType : int32_t { Null = 0, GetMouth = 1, GetItem = 2, Hurt = 3 };
 
     static host::Ref<UIManager> instance;
 

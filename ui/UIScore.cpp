@@ -1,10 +1,13 @@
 #include "ui/UIScore.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "game/GameManager.h"
 #include "host/Engine.h"
 #include "host/canvas/Image.h"
+#include "host/canvas/Text.h"
 
 namespace ui {
 
@@ -18,8 +21,11 @@ void UIScore::OnTick() {
 void UIScore::SetScoreUI(float value) {
     scoreUI_ = value;
     game::GameManager* game = game::GameManager::Instance();
+    if (!game) return;
+    if (host::Text* label = scoreText.Get())
+        label->SetText(std::to_string(std::lround(value)) + " / " + std::to_string(game->totalScore));
     host::Image* bar = scoreBar.Get();
-    if (!game || !bar) return;
+    if (!bar) return;
     bar->SetFillAmount(value / static_cast<float>(game->totalScore));
     // Set again every frame while full; the flags ignore repeats.
     if (bar->FillAmount() >= kEndFill) {

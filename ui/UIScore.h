@@ -7,6 +7,7 @@
 
 namespace host {
 class Image;
+class Text;
 }
 
 namespace ui {
@@ -14,6 +15,7 @@ namespace ui {
 class UIScore : public host::Component {
 public:
     host::Ref<host::Image> scoreBar;  // filled to ScoreUI / totalScore
+    host::Ref<host::Text> scoreText;  // "ScoreUI / totalScore" in whole points; may be empty
 
     float ScoreUI() const { return scoreUI_; }
     // Stores, fills the bar, and at a fill of 0.99 or more sets IsGoToBed (mode 2) or IsSuccess.

@@ -140,7 +140,7 @@ void Face(Painter& p) {
 const std::vector<std::string>& BuiltInSpriteNames() {
     static const std::vector<std::string> names{"white", "circle", "soft", "ring", "rounded", "bar",
                                                 "heart", "star", "sparkle", "emoji_kiss", "emoji_happy",
-                                                "emoji_sad"};
+                                                "emoji_sad", "pause", "gear", "flag"};
     return names;
 }
 
@@ -195,6 +195,20 @@ std::vector<uint8_t> DrawBuiltInSprite(std::string_view name, int& size, Vec4& b
         p.Paint([](Vec2 u) { return Arc(u, {0.5f, 0.2f}, 0.17f, 0.05f, 45.0f, 135.0f); }, kFeature);
         p.Paint([](Vec2 u) { return std::min(Circle(u, {0.67f, 0.42f}, 0.04f), Segment(u, {0.67f, 0.42f}, {0.67f, 0.5f}, 0.012f)); },
                 Color{0.35f, 0.65f, 1.0f, 1.0f});
+    } else if (name == "pause") {
+        for (float x : {0.36f, 0.64f})
+            p.Paint([x](Vec2 u) { return RoundedBox(u, {x, 0.5f}, {0.08f, 0.3f}, 0.05f); }, white);
+    } else if (name == "gear") {
+        // Eight teeth around a ring with a hole.
+        p.Paint([](Vec2 u) {
+            const Vec2 d = u - Vec2(0.5f);
+            const float angle = std::atan2(d.y, d.x);
+            const float tooth = std::cos(angle * 8.0f) > 0.3f ? 0.44f : 0.36f;
+            return std::max(glm::length(d) - tooth, 0.15f - glm::length(d));
+        }, white);
+    } else if (name == "flag") {
+        p.Paint([](Vec2 u) { return Segment(u, {0.3f, 0.1f}, {0.3f, 0.9f}, 0.04f); }, white);
+        p.Paint([](Vec2 u) { return Polygon(u, {{0.32f, 0.9f}, {0.86f, 0.72f}, {0.32f, 0.52f}}); }, white);
     } else if (name == "emoji_kiss") {
         Face(p);
         for (float x : {0.36f, 0.64f})

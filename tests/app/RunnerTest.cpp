@@ -121,6 +121,7 @@ TEST(RunnerArgsTest, ParsesTheCommandLine) {
         {{"--headless", "--scene", "1", "--seconds", "2.5", "--fps", "30", "--seed", "9"}, true},
         {{"--check"}, true},
         {{"--check", "somewhere"}, true},
+        {{"--screenshot", "shot.png", "--menu"}, true},
         {{"--scene"}, false},
         {{"--scene", "-1"}, false},
         {{"--fps", "0"}, false},
@@ -134,11 +135,12 @@ TEST(RunnerArgsTest, ParsesTheCommandLine) {
     }
     app::RunOptions o;
     std::string error;
-    ASSERT_TRUE(app::ParseArgs({"--headless", "--scene", "1", "--seconds", "2.5", "--trace", "t"}, o, error));
+    ASSERT_TRUE(app::ParseArgs({"--headless", "--scene", "1", "--seconds", "2.5", "--trace", "t", "--menu"}, o, error));
     EXPECT_EQ(o.mode, app::RunOptions::Mode::Headless);
     EXPECT_EQ(o.scene, 1);
     EXPECT_EQ(o.seconds, 2.5);
     EXPECT_EQ(o.tracePath, "t");
+    EXPECT_TRUE(o.menu);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(CharacterTest, ModeOneUnwantedItemSubtractsAndCanFail) {
     women->SetCollectItem(saw);
     EXPECT_EQ(gm->Score(), 0.0f);
     EXPECT_TRUE(gm->IsFailed());
-    EXPECT_EQ(women->IsShowEmoji(), game::Character::EmojiType::GetItem);
+    EXPECT_EQ(women->IsShowEmoji(), game::Character::EmojiType::Hurt);
     EXPECT_TRUE(saw->GetComponent<host::SphereCollider>()->Enabled());  // mode 1 leaves it on
 }
 
@@ -67,7 +67,7 @@ TEST_F(CharacterTest, ModeTwoCatchesWantedAndUnwantedItems) {
     EXPECT_EQ(gm->Score(), 48.0f);
     EXPECT_TRUE(women->NeedSeparate());
     EXPECT_FALSE(women->mouth->TriggerOn());
-    EXPECT_EQ(women->IsShowEmoji(), game::Character::EmojiType::GetItem);
+    EXPECT_EQ(women->IsShowEmoji(), game::Character::EmojiType::Hurt);
     EXPECT_TRUE(plank->IsCallPending("DestroySelf"));
 }
 
@@ -82,7 +82,7 @@ TEST_F(CharacterTest, ModeOneMouthContactCostsThreeAndClosesTheMouth) {
     EXPECT_TRUE(gm->IsFailed());
     EXPECT_FALSE(man->IsGetMouth());
     EXPECT_FALSE(man->mouth->TriggerOn());
-    EXPECT_EQ(man->IsShowEmoji(), game::Character::EmojiType::GetMouth);
+    EXPECT_EQ(man->IsShowEmoji(), game::Character::EmojiType::Hurt);
 }
 
 TEST_F(CharacterTest, ModeTwoContactGrowsTheScoreOncePerFrameUpToAHundredFramesASecond) {
