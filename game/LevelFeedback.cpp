@@ -74,6 +74,10 @@ void LevelFeedback::Notify(const std::string& key, const std::string& fallback) 
 
 void LevelFeedback::OnCatch(host::ObjectId item, bool isWanted, int delta, host::Vec3 at) {
     if (ended_) return;
+    // Both mouths may score one item: each marker sits on the outer side of its own mouth so the
+    // two never cover each other.
+    if (GameManager* game = GameManager::Instance())
+        at += at - (MouthPosition(game->man.Get()) + MouthPosition(game->women.Get())) * 0.5f;
     if (ui::UIHudArea* hud = Hud()) hud->AddPoints(delta, at);
     // Both mouths may take one item in mode 2: the run counts items, not mouths.
     if (item == lastCaught_) return;

@@ -34,11 +34,10 @@ void Tap(host::Engine& engine, TapState& state) {
     state.lastTap = engine.GetTime().unscaledTime;
 }
 
-}  // namespace
-
-std::function<void(host::Engine&)> GoodPlayer(float leadLow, float leadHigh) {
+// Taps when an item of the chosen sort (wanted or not) is about to pass and no other sort is close.
+std::function<void(host::Engine&)> AimingPlayer(bool aimAtWanted, float leadLow, float leadHigh) {
     auto state = std::make_shared<TapState>();
-    return [state, leadLow, leadHigh](host::Engine& engine) {
+    return [state, aimAtWanted, leadLow, leadHigh](host::Engine& engine) {
         if (ReleaseIfPressed(engine, *state)) return;
         game::Character* man = CharacterNamed(engine, "Man");
         game::Character* women = CharacterNamed(engine, "Women");
@@ -54,7 +53,7 @@ std::function<void(host::Engine&)> GoodPlayer(float leadLow, float leadHigh) {
             auto* move = o ? o->GetComponent<game::ItemMove>() : nullptr;
             if (!item || !move || !move->Enabled() || !item->isShow) continue;
             const float above = o->Position().y - mouthY;
-            if (item->Type() == man->needItemType) {
+            if ((item->Type() == man->needItemType) == aimAtWanted) {
                 wanted = wanted || (above >= leadLow && above <= leadHigh);
             } else if (above >= leadLow - 0.45f && above <= leadHigh + 0.45f) {
                 risky = true;
@@ -63,6 +62,14 @@ std::function<void(host::Engine&)> GoodPlayer(float leadLow, float leadHigh) {
         if (wanted && !risky) Tap(engine, *state);
     };
 }
+
+}  // namespace
+
+std::function<void(host::Engine&)> GoodPlayer(float leadLow, float leadHigh) {
+    return AimingPlayer(true, leadLow, leadHigh);
+}
+
+std::function<void(host::Engine&)> SpoilerPlayer() { return AimingPlayer(false, 0.2f, 0.3f); }
 
 std::function<void(host::Engine&)> CarelessPlayer(float every) {
     auto state = std::make_shared<TapState>();
