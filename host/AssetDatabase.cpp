@@ -263,6 +263,31 @@ private:
             const size_t index = static_cast<size_t>(&field - component.type->fields.data());
             component.fields.push_back({index, ParseValue(field.type, item.value(), at)});
         }
+        for (const TypeInfo* type = component.type; type; type = type->base)
+            for (const TypeInfo::Table& table : type->tables) CheckTable(table, *p.json, p.pointer);
+    }
+
+    // The columns of one authored table must have one entry per row.
+    static void CheckTable(const TypeInfo::Table& table, const Json& component, const std::string& pointer) {
+        const std::string* first = nullptr;
+        size_t rows = 0;
+        bool authored = false;
+        for (const std::string& column : table.columns) authored = authored || component.contains(column);
+        if (!authored) return;  // the code fills the table itself
+        for (const std::string& column : table.columns) {
+            auto it = component.find(column);
+            const size_t n = it == component.end() ? 0 : it->size();
+            if (!first) {
+                first = &column;
+                rows = n;
+            } else if (n != rows) {
+                Fail(Child(pointer, column), std::to_string(n) + " entries where " + Quote(*first) + " has " +
+                                                 std::to_string(rows) + " (the lists are the columns of one table)");
+            }
+        }
+        if (first && rows < table.minRows)
+            Fail(Child(pointer, *first), "a table of " + std::to_string(rows) + " rows; at least " +
+                                             std::to_string(table.minRows) + " needed");
     }
 
     // Searched here rather than through TypeInfo::FindField as the plan keeps the field's index;

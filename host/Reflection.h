@@ -106,6 +106,13 @@ public:
     std::function<std::shared_ptr<DataAsset>()> createAsset;
     std::vector<FieldInfo> fields;          // base fields first, in declaration order
     std::vector<OperationInfo> operations;  // inherited first; a later one of the same name wins
+    // Groups of list fields that author one table column by column: the loader refuses a
+    // component whose lists of one group differ in length, or hold fewer than `minRows` entries.
+    struct Table {
+        std::vector<std::string> columns;
+        size_t minRows = 0;
+    };
+    std::vector<Table> tables;
 
     const FieldInfo* FindField(std::string_view n) const;
     const OperationInfo* FindOperation(std::string_view n) const;
@@ -181,6 +188,12 @@ public:
     // call this before adding the type's own).
     template <typename B>
     TypeBuilder& Base();
+
+    // Declares list fields authored as the columns of one table (see TypeInfo::Table).
+    TypeBuilder& Table(std::vector<std::string> columns, size_t minRows = 0) {
+        info_.tables.push_back({std::move(columns), minRows});
+        return *this;
+    }
 
     template <typename M>
     TypeBuilder& Field(std::string name, M T::*member) {

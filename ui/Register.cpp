@@ -73,6 +73,7 @@ void RegisterUiTypes(host::TypeRegistry& registry) {
         .Field("addTime", &UIPopTip::addTime)
         .Field("stayTime", &UIPopTip::stayTime)
         .Field("timeStep", &UIPopTip::timeStep)
+        .Table({"stepAlphas", "stepScales", "stepOffsets", "stepStayTimes"}, 2)
         .Field("stepAlphas", &UIPopTip::stepAlphas)
         .Field("stepScales", &UIPopTip::stepScales)
         .Field("stepOffsets", &UIPopTip::stepOffsets)
@@ -90,11 +91,13 @@ void RegisterUiTypes(host::TypeRegistry& registry) {
         .Op("Step", &UIPopTipItem::Step)
         .Op("Out", &UIPopTipItem::Out);
     registry.Add<UIHudArea>("UIHudArea")
+        .Table({"templateInfoTypes", "templateInfoTemplates"})
         .Field("templateInfoTypes", &UIHudArea::templateInfoTypes)
         .Field("templateInfoTemplates", &UIHudArea::templateInfoTemplates);
     registry.Add<UIHudItem>("UIHudItem")
         .Field("text", &UIHudItem::text)
         .Field("audio", &UIHudItem::audio)
+        .Table({"stepAlphas", "stepScales", "stepOffsets", "stepEases", "stepTimes"})
         .Field("stepAlphas", &UIHudItem::stepAlphas)
         .Field("stepScales", &UIHudItem::stepScales)
         .Field("stepOffsets", &UIHudItem::stepOffsets)

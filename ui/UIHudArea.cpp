@@ -22,10 +22,7 @@ namespace ui {
 void UIHudArea::OnCreate() {
     const size_t rows = std::min(templateInfoTypes.size(), templateInfoTemplates.size());
     const size_t most = std::max(templateInfoTypes.size(), templateInfoTemplates.size());
-    if (most == 0) return;  // nothing authored: templateInfos is the code's
-    if (rows != most)
-        host::LogLine("UIHudArea " + Object().Name() + ": the template lists differ in length; using the first " +
-                      std::to_string(rows) + " rows");
+    if (most == 0) return;  // nothing authored: templateInfos is the code's (authored lists are checked at load)
     templateInfos.clear();
     for (size_t i = 0; i < rows; ++i) templateInfos.push_back({templateInfoTypes[i], templateInfoTemplates[i]});
 }

@@ -8,8 +8,8 @@
 // i of each giving row i (as the sound catalogue authors its name table):
 //   "templateInfoTypes":     ["AddPoint", "LosePoint"],
 //   "templateInfoTemplates": [{"template": "templates/hud-add.json"}, {"template": "templates/hud-lose.json"}]
-// They become templateInfos when the area is created, as many rows as the shorter list (a mismatch
-// is logged). Code may fill templateInfos directly instead.
+// They become templateInfos when the area is created, one row per entry (the loader refuses lists of
+// different lengths). Code may fill templateInfos directly instead.
 
 #include <cstdint>
 #include <vector>

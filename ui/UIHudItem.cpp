@@ -5,7 +5,6 @@
 
 #include "audio/AudioData.h"
 #include "host/Engine.h"
-#include "host/Log.h"
 #include "host/canvas/Text.h"
 #include "tween/TweenAlpha.h"
 #include "tween/TweenPosition.h"
@@ -18,10 +17,7 @@ void UIHudItem::OnCreate() {
                             stepTimes.size()};
     const size_t rows = *std::min_element(std::begin(sizes), std::end(sizes));
     const size_t most = *std::max_element(std::begin(sizes), std::end(sizes));
-    if (most == 0) return;  // nothing authored: stepInfos is the code's
-    if (rows != most)
-        host::LogLine("UIHudItem " + Object().Name() + ": the step lists differ in length; using the first " +
-                      std::to_string(rows) + " steps");
+    if (most == 0) return;  // nothing authored: stepInfos is the code's (authored lists are checked at load)
     stepInfos.clear();
     for (size_t i = 0; i < rows; ++i)
         stepInfos.push_back({stepAlphas[i], stepScales[i], stepOffsets[i], stepEases[i], stepTimes[i]});

@@ -13,8 +13,8 @@
 //   "stepEases":   ["OutBack", "InQuad", "Linear"],
 //   "stepTimes":   [0.25, 0.6, 0]
 // Step i's ease and time drive the transition from step i to step i + 1 (the last step's are not
-// used). They become stepInfos when the marker is created, as many rows as the shortest list (a
-// mismatch is logged). Code may fill stepInfos directly instead.
+// used). They become stepInfos when the marker is created, one row per entry (the loader refuses
+// lists of different lengths). Code may fill stepInfos directly instead.
 
 #include <string>
 #include <vector>

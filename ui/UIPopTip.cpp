@@ -47,10 +47,7 @@ void UIPopTip::OnCreate() {
     const size_t sizes[] = {stepAlphas.size(), stepScales.size(), stepOffsets.size(), stepStayTimes.size()};
     const size_t rows = *std::min_element(std::begin(sizes), std::end(sizes));
     const size_t most = *std::max_element(std::begin(sizes), std::end(sizes));
-    if (most == 0) return;  // nothing authored: stepInfos is the code's
-    if (rows != most)
-        host::LogLine("UIPopTip " + Object().Name() + ": the step lists differ in length; using the first " +
-                      std::to_string(rows) + " steps");
+    if (most == 0) return;  // nothing authored: stepInfos is the code's (authored lists are checked at load)
     stepInfos.clear();
     for (size_t i = 0; i < rows; ++i) stepInfos.push_back({stepAlphas[i], stepScales[i], stepOffsets[i], stepStayTimes[i]});
     if (stepInfos.size() < 2) host::LogLine("UIPopTip " + Object().Name() + ": fewer than 2 steps, no tip will show");

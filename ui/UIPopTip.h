@@ -16,8 +16,8 @@
 //   "stepScales":    [0.6, 1, 0.9, 0.8, 0.7],
 //   "stepOffsets":   [[0, -80], [0, 0], [0, 70], [0, 140], [0, 210]],
 //   "stepStayTimes": [0, 2.5, 2, 1.5, 0]
-// They become stepInfos when the list is created, as many rows as the shortest list (a mismatch is
-// logged). Code may fill stepInfos directly instead.
+// They become stepInfos when the list is created, one row per entry (the loader refuses lists of
+// different lengths). Code may fill stepInfos directly instead.
 
 #include <cstdint>
 #include <deque>

@@ -73,6 +73,7 @@ public:
     std::shared_ptr<const host::OperationRef> duration;
     std::vector<host::ObjectRef> crowd;
     std::vector<std::string> tags;
+    std::vector<float> weights;  // one per tag
 
     int pings = 0;
     int countAtCreate = -1;
@@ -117,6 +118,8 @@ void RegisterLoaderTypes() {
             .Field("duration", &LoaderProbe::duration)
             .Field("crowd", &LoaderProbe::crowd)
             .Field("tags", &LoaderProbe::tags)
+            .Field("weights", &LoaderProbe::weights)
+            .Table({"tags", "weights"}, 2)
             .Op("Ping", &LoaderProbe::Ping)
             .Op("SetCount", &LoaderProbe::SetCount)
             .Op("Duration", &LoaderProbe::Duration);
@@ -312,6 +315,9 @@ TEST_F(LoaderTest, BadFilesFailWithFileAndPointerAndCreateNothing) {
         {"scenes/cycle.json", "/objects/0/components/0/settings",
          "reference cycle data/cycle_a.json -> data/cycle_b.json -> templates/cycle.json -> data/cycle_a.json"},
         {"scenes/layer.json", "/objects/0/layer", "layer 32 outside 0..31"},
+        {"scenes/table_rows.json", "/objects/0/components/0/weights",
+         "1 entries where \"tags\" has 2 (the lists are the columns of one table)"},
+        {"scenes/table_short.json", "/objects/0/components/0/tags", "a table of 1 rows; at least 2 needed"},
     };
     const std::string root = DataRoot("bad");
     std::vector<std::string> buildList;
