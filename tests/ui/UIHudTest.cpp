@@ -25,6 +25,7 @@
 #include "host/canvas/RectTransform.h"
 #include "host/canvas/Text.h"
 #include "host/render/Camera.h"
+#include "tests/ui/UiSceneFixture.h"
 #include "ui/UIGame.h"
 #include "ui/UIHudArea.h"
 #include "ui/UIHudItem.h"
@@ -36,7 +37,7 @@ namespace fs = std::filesystem;
 using ui::UIHudArea;
 using ui::UIHudItem;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using uitest::kFrame;
 
 // Moves its object along x by one unit on every tick.
 class Mover : public host::Component {
@@ -47,31 +48,16 @@ protected:
 // The scene tests/ui/data/scenes/hud.json: a camera at (0, 0, -10) looking along +z at the origin,
 // the UI root (720 x 1280), the HUD area with the marker templates hud-add.json and hud-lose.json
 // (steps 0.3 s, 0.5 s, 9 s, linear), and the element "Badge" anchored over the object "Target".
-class UIHudTest : public ::testing::Test {
+class UIHudTest : public uitest::UiSceneFixture {
 protected:
     void SetUp() override {
-        app::RegisterAllTypes();
-        host::SetLogQuiet(true);
-        tracePath = fs::temp_directory_path() / ("smooch-hud-" + std::to_string(::getpid()) + "-" +
-                                                 std::to_string(reinterpret_cast<uintptr_t>(this)) + ".jsonl");
+        UiSceneFixture::SetUp();
         Start();
-    }
-    void TearDown() override {
-        engine.reset();
-        fs::remove(tracePath);
     }
 
     // A fresh engine with the scene loaded; nothing has ticked yet.
     void Start() {
-        engine.reset();
-        host::EngineConfig config;
-        config.assetsRoot = (fs::path(__FILE__).parent_path() / "data").string();
-        engine = std::make_unique<host::Engine>(config);
-        std::string error;
-        ASSERT_TRUE(engine->GetTrace().Open(tracePath.string(), error)) << error;
-        const auto scene = engine->Assets().LoadScene("scenes/hud.json", error);
-        ASSERT_TRUE(scene) << error;
-        engine->Instantiate(*scene->objects);
+        LoadScene("scenes/hud.json");
         area = engine->FindObject("Hud")->GetComponent<UIHudArea>();
         camera = engine->FindObject("Camera")->GetComponent<host::Camera>();
         target = engine->FindObject("Target");
@@ -97,18 +83,8 @@ protected:
     }
     static std::string Label(const UIHudItem& marker) { return marker.text ? marker.text->text : std::string(); }
 
-    std::vector<nlohmann::json> HudEvents() const {
-        std::vector<nlohmann::json> events;
-        std::ifstream in(tracePath);
-        for (std::string line; std::getline(in, line);) {
-            auto j = nlohmann::json::parse(line);
-            if (j["ev"] == "hud") events.push_back(std::move(j));
-        }
-        return events;
-    }
+    std::vector<nlohmann::json> HudEvents() const { return TraceEvents("hud"); }
 
-    std::unique_ptr<host::Engine> engine;
-    fs::path tracePath;
     UIHudArea* area = nullptr;
     host::Camera* camera = nullptr;
     host::GameObject* target = nullptr;

@@ -22,6 +22,7 @@
 #include "host/canvas/CanvasGroup.h"
 #include "host/canvas/RectTransform.h"
 #include "host/canvas/Text.h"
+#include "tests/ui/UiSceneFixture.h"
 #include "ui/UIGame.h"
 #include "ui/UIPopTip.h"
 #include "ui/UIPopTipItem.h"
@@ -34,7 +35,7 @@ using ui::PopTipType;
 using ui::UIPopTip;
 using ui::UIPopTipItem;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using uitest::kFrame;
 
 struct TipEvent {
     int64_t frame = 0;
@@ -45,31 +46,16 @@ struct TipEvent {
 // The scene tests/ui/data/scenes/pop-tips.json: list "Tips" with the five authored steps
 // (addTime 0.5, timeStep 0.25, stay times 0, 2.5, 2, 1.5, 0) and list "Notices", whose item
 // template has no UIPopTipItem.
-class UIPopTipTest : public ::testing::Test {
+class UIPopTipTest : public uitest::UiSceneFixture {
 protected:
     void SetUp() override {
-        app::RegisterAllTypes();
-        host::SetLogQuiet(true);
-        tracePath = fs::temp_directory_path() / ("smooch-poptip-" + std::to_string(::getpid()) + "-" +
-                                                 std::to_string(reinterpret_cast<uintptr_t>(this)) + ".jsonl");
+        UiSceneFixture::SetUp();
         Start();
-    }
-    void TearDown() override {
-        engine.reset();
-        fs::remove(tracePath);
     }
 
     // A fresh engine with the scene loaded; nothing has ticked yet.
     void Start() {
-        engine.reset();
-        host::EngineConfig config;
-        config.assetsRoot = (fs::path(__FILE__).parent_path() / "data").string();
-        engine = std::make_unique<host::Engine>(config);
-        std::string error;
-        ASSERT_TRUE(engine->GetTrace().Open(tracePath.string(), error)) << error;
-        const auto scene = engine->Assets().LoadScene("scenes/pop-tips.json", error);
-        ASSERT_TRUE(scene) << error;
-        engine->Instantiate(*scene->objects);
+        LoadScene("scenes/pop-tips.json");
         tips = engine->FindObject("Tips")->GetComponent<UIPopTip>();
         notices = engine->FindObject("Notices")->GetComponent<UIPopTip>();
     }
@@ -81,11 +67,7 @@ protected:
 
     std::vector<TipEvent> TipEvents() const {
         std::vector<TipEvent> events;
-        std::ifstream in(tracePath);
-        for (std::string line; std::getline(in, line);) {
-            const auto j = nlohmann::json::parse(line);
-            if (j["ev"] == "tip") events.push_back({j["frame"].get<int64_t>(), j["list"], j["text"]});
-        }
+        for (const auto& j : TraceEvents("tip")) events.push_back({j["frame"].get<int64_t>(), j["list"], j["text"]});
         return events;
     }
 
@@ -105,8 +87,6 @@ protected:
         for (int i = 0; i < limit && tips->activeItems.size() < count; ++i) Frames(1);
     }
 
-    std::unique_ptr<host::Engine> engine;
-    fs::path tracePath;
     UIPopTip* tips = nullptr;
     UIPopTip* notices = nullptr;
 };
