@@ -7,6 +7,7 @@
 #include "app/DemoComponents.h"
 #include "app/Session.h"
 #include "audio/Register.h"
+#include "fx/Register.h"
 #include "game/CameraTypes.h"
 #include "game/Register.h"
 #include "host/AssetCheck.h"
@@ -142,6 +143,7 @@ void RegisterAllTypes() {
     audio::RegisterAudioTypes(registry);
     game::RegisterCameraTypes(registry);
     game::RegisterGameTypes(registry);
+    fx::RegisterFxTypes(registry);
     ui::RegisterUiTypes(registry);
     ui::RegisterButtonTypes(registry);
     RegisterDemoTypes(registry);

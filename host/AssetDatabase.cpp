@@ -95,6 +95,43 @@ int ParseEnum(const EnumInfo& info, const Json& v, const std::string& pointer) {
     Expected(pointer, "one of " + names, v);
 }
 
+// `{"keys": [KEY, ...], "preWrap": WRAP, "postWrap": WRAP}`; a key is [time, value] (tangents
+// smoothed from its neighbours) or [time, value, inTangent, outTangent], in increasing time.
+Curve ParseCurve(const Json& v, const std::string& pointer) {
+    RequireObject(v, pointer, "a curve {\"keys\": [...]}");
+    CheckKeys(v, pointer, {"keys", "preWrap", "postWrap"});
+    Curve curve;
+    const EnumInfo& wraps = EnumTraits<CurveWrap>::Info();
+    if (auto it = v.find("preWrap"); it != v.end())
+        curve.preWrap = static_cast<CurveWrap>(ParseEnum(wraps, *it, Child(pointer, "preWrap")));
+    if (auto it = v.find("postWrap"); it != v.end())
+        curve.postWrap = static_cast<CurveWrap>(ParseEnum(wraps, *it, Child(pointer, "postWrap")));
+    const std::string keysAt = Child(pointer, "keys");
+    const Json& keys = Require(v, pointer, "keys");
+    if (!keys.is_array()) Expected(keysAt, "an array of keys", keys);
+    std::vector<size_t> smooth;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string at = Child(keysAt, i);
+        const Json& k = keys[i];
+        if (!k.is_array() || (k.size() != 2 && k.size() != 4))
+            Expected(at, "a key [time, value] or [time, value, inTangent, outTangent]", k);
+        CurveKey key;
+        key.time = ParseFloat(k[0], Child(at, size_t{0}));
+        key.value = ParseFloat(k[1], Child(at, size_t{1}));
+        if (k.size() == 4) {
+            key.inTangent = ParseFloat(k[2], Child(at, size_t{2}));
+            key.outTangent = ParseFloat(k[3], Child(at, size_t{3}));
+        } else {
+            smooth.push_back(i);
+        }
+        if (i > 0 && !(key.time > curve.keys.back().time))
+            Fail(at, "key time " + Dump(k[0]) + " is not after the previous key's " + Dump(keys[i - 1][0]));
+        curve.keys.push_back(key);
+    }
+    for (size_t i : smooth) curve.SmoothTangents(i);
+    return curve;
+}
+
 // Component and asset references may name an unregistered C++ base; the engine's own bases
 // match everything of their family.
 bool TypeIsA(const TypeInfo& type, std::type_index want) {
@@ -330,6 +367,7 @@ private:
                 RequireSceneRefs(pointer);
                 if (v.is_null()) return {};
                 return {ParseOperation(v, pointer)};
+            case FieldKind::Curve: return {ParseCurve(v, pointer)};
             case FieldKind::List: break;
         }
         if (!v.is_array()) Expected(pointer, "an array", v);

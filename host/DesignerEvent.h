@@ -58,6 +58,7 @@ struct FieldTraits<DesignerEvent> {
         if (auto* p = std::get_if<std::shared_ptr<const DesignerEvent>>(&v.value))
             dst = *p ? **p : DesignerEvent{};
     }
+    static FieldValue Read(const DesignerEvent& v) { return {std::make_shared<const DesignerEvent>(v)}; }
 };
 
 // Duration providers and similar: empty when not bound.
@@ -67,6 +68,7 @@ struct FieldTraits<std::shared_ptr<const OperationRef>> {
     static void Assign(std::shared_ptr<const OperationRef>& dst, const FieldValue& v) {
         if (auto* p = std::get_if<std::shared_ptr<const OperationRef>>(&v.value)) dst = *p;
     }
+    static FieldValue Read(const std::shared_ptr<const OperationRef>& v) { return {v}; }
 };
 
 }  // namespace host

@@ -108,6 +108,27 @@ void Engine::Destroy(Component* component) {
     destroyComponentQueue_.push_back(component->id_);
 }
 
+void Engine::Destroy(GameObject* object, float delaySeconds) {
+    if (!object || object->destroyPending_) return;
+    if (delaySeconds <= 0.0f) {
+        Destroy(object);
+        return;
+    }
+    delayedDestroys_.push_back({object->id_, delaySeconds, time_.frameCount});
+}
+
+void Engine::DestroyComponentNow(Component* component) {
+    if (!component || !components_.Alive(component->id_)) return;
+    GameObject& owner = *component->object_;
+    TearDownComponent(*component);
+    // Freed here, unless a hook of the tear-down already destroyed it now itself.
+    auto& list = owner.components_;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [component](const std::unique_ptr<Component>& p) { return p.get() == component; }),
+               list.end());
+    pruneTickList_ = true;
+}
+
 GameObject* Engine::FindObject(std::string_view name) const {
     GameObject* inactiveMatch = nullptr;
     std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
@@ -127,6 +148,8 @@ GameObject* Engine::FindObject(std::string_view name) const {
 GameObject* Engine::Instantiate(const ObjectTemplate& objectTemplate, GameObject* parent) {
     return InstantiateTemplate(*this, objectTemplate, parent);
 }
+
+GameObject* Engine::Clone(const GameObject& original) { return CloneHierarchy(*this, original); }
 
 std::shared_ptr<const ObjectTemplate> Engine::LoadResource(std::string_view name) {
     std::string error;
@@ -205,13 +228,18 @@ void Engine::DeactivateSubtree(GameObject& object) {
 
 // --- destruction ----------------------------------------------------------------------------------
 
-void Engine::DestroyComponentNow(Component& component) {
+void Engine::TearDownComponent(Component& component) {
+    const ComponentId id = component.id_;
+    if (!components_.Alive(id)) return;
     DisableComponent(component);
-    if (component.created_) component.OnDestroy();
-    DropSequences(component.id_);
+    // An OnDisable that destroyed it now has done the rest already.
+    if (!components_.Alive(id)) return;
+    // Cleared first: a destroy-now from inside OnDestroy must not run it twice.
+    if (std::exchange(component.created_, false)) component.OnDestroy();
+    DropSequences(id);
     for (auto& call : delayedCalls_)
-        if (call.owner == component.id_) call.cancelled = true;
-    components_.Remove(component.id_);
+        if (call.owner == id) call.cancelled = true;
+    components_.Remove(id);
 }
 
 void Engine::DestroyNow(GameObject& object) {
@@ -219,8 +247,11 @@ void Engine::DestroyNow(GameObject& object) {
     // Children go first, last child first.
     for (size_t i = object.children_.size(); i-- > 0;)
         if (GameObject* child = Find(object.children_[i])) DestroyNow(*child);
-    for (size_t i = object.components_.size(); i-- > 0;)
-        DestroyComponentNow(*object.components_[i]);
+    // By id: a hook may destroy a sibling now, which takes it out of the list.
+    std::vector<ComponentId> ids;
+    for (const auto& c : object.components_) ids.push_back(c->id_);
+    for (size_t i = ids.size(); i-- > 0;)
+        if (Component* c = Find(ids[i])) TearDownComponent(*c);
     for (size_t i = 0; i < destroyListeners_.size(); ++i) {
         auto listener = destroyListeners_[i];  // a listener may add listeners
         listener(object);
@@ -234,20 +265,13 @@ void Engine::DestroyNow(GameObject& object) {
 }
 
 void Engine::FlushDestroyed() {
-    if (destroyQueue_.empty() && destroyComponentQueue_.empty()) return;
+    if (destroyQueue_.empty() && destroyComponentQueue_.empty() && !pruneTickList_) return;
     // Destruction hooks may destroy more; keep going until nothing is left.
     while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
         std::vector<ComponentId> components = std::move(destroyComponentQueue_);
         destroyComponentQueue_.clear();
         for (ComponentId id : components) {
-            Component* c = Find(id);
-            if (!c) continue;
-            GameObject& owner = c->Object();
-            DestroyComponentNow(*c);
-            auto& list = owner.components_;
-            list.erase(std::remove_if(list.begin(), list.end(),
-                                      [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
-                       list.end());
+            DestroyComponentNow(Find(id));
         }
         std::vector<ObjectId> objects = std::move(destroyQueue_);
         destroyQueue_.clear();
@@ -257,6 +281,7 @@ void Engine::FlushDestroyed() {
     tickList_.erase(std::remove_if(tickList_.begin(), tickList_.end(),
                                    [this](ComponentId id) { return !components_.Alive(id); }),
                     tickList_.end());
+    pruneTickList_ = false;
 }
 
 // --- sequences and delayed calls ------------------------------------------------------------------
@@ -369,6 +394,15 @@ void Engine::RunDelayedCalls() {
     delayedCalls_.erase(std::remove_if(delayedCalls_.begin(), delayedCalls_.end(),
                                        [](const DelayedCall& c) { return c.cancelled; }),
                         delayedCalls_.end());
+
+    for (DelayedDestroy& d : delayedDestroys_) {
+        if (d.startFrame == time_.frameCount) continue;
+        d.remaining -= time_.deltaTime;
+        if (d.remaining <= kTimeEpsilon) Destroy(Find(d.object));
+    }
+    delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(),
+                                          [](const DelayedDestroy& d) { return d.remaining <= kTimeEpsilon; }),
+                           delayedDestroys_.end());
 }
 
 // --- the frame ------------------------------------------------------------------------------------

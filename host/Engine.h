@@ -4,10 +4,10 @@
 // One frame, in this order (the same headless and windowed):
 //   1. clock          time, unscaled and scaled delta, frame count; input edges forgotten
 //   2. input          FramePhase::Input hooks (window events, the input script)
-//   3. physics        FramePhase::Physics hooks (trigger contacts)
+//   3. physics        FramePhase::Physics hooks (rigid bodies' fixed steps, trigger contacts)
 //   4. first frame    OnFirstFrame of components that are active and enabled and not started
 //   5. ticks          OnTick of started, active and enabled components, in creation order
-//   6. delayed calls  CallLater operations whose time has come
+//   6. delayed calls  CallLater operations and delayed Destroy calls whose time has come
 //   7. sequences      timed sequences whose wait is over resume
 //   8. tweens         the tweening library's update (setters and completions)
 //   9. late ticks     OnLateTick, as ticks; then FramePhase::LateUpdate hooks (animation, audio)
@@ -74,6 +74,12 @@ public:
     // Destroys after the current frame (step 10); the rest of the calling code still runs.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
+    // Destroys at step 10 of the first frame whose accumulated scaled delta since this call
+    // reaches `delaySeconds` (as CallLater counts); 0 or less: this frame, as Destroy.
+    void Destroy(GameObject* object, float delaySeconds);
+    // Destroys at once: OnDisable and OnDestroy run now and every handle to it reads null on
+    // return. Safe from any hook, the component's own included (touch nothing of it after).
+    void DestroyComponentNow(Component* component);
     GameObject* Find(ObjectId id) const { return objects_.Get(id); }
     Component* Find(ComponentId id) const { return components_.Get(id); }
     // First object with this name in hierarchy order, active ones before inactive ones.
@@ -90,6 +96,14 @@ public:
 
     // Instantiates a template under `parent` (null: at the root); returns its root object.
     GameObject* Instantiate(const ObjectTemplate& objectTemplate, GameObject* parent = nullptr);
+    // A copy of a live object with its children (the ones not being destroyed) and components,
+    // made like an instance: every registered field copied through the registry, references
+    // into the original's hierarchy (objects, components, event handlers, operations) turned to
+    // the copy's counterparts, others kept. The copy's root sits at the scene root at the
+    // original's world position, rotation and scale, with the original's names, layers, active
+    // and enabled flags. Components of unregistered classes and state outside the registered
+    // fields (a body's velocity) are not copied. Returns the copy's root.
+    GameObject* Clone(const GameObject& original);
     // Loads the resource `name` (assets/resources/NAME.json); logs and returns null on failure.
     std::shared_ptr<const ObjectTemplate> LoadResource(std::string_view name);
 
@@ -184,6 +198,11 @@ private:
         int64_t startFrame = 0;
         bool cancelled = false;
     };
+    struct DelayedDestroy {
+        ObjectId object;
+        double remaining = 0.0;
+        int64_t startFrame = 0;
+    };
     struct Hook {
         int id;
         FramePhase phase;
@@ -200,7 +219,8 @@ private:
     void EnableComponent(Component& component);
     void DisableComponent(Component& component);
     void DestroyNow(GameObject& object);
-    void DestroyComponentNow(Component& component);
+    // The destruction hooks of a component, then its id retired; its object still owns it.
+    void TearDownComponent(Component& component);
     void FlushDestroyed();
     void DropSequences(ComponentId owner);
     void RunHooks(FramePhase phase);
@@ -232,6 +252,8 @@ private:
     std::vector<ComponentId> destroyComponentQueue_;
     std::vector<SequenceRecord> sequences_;
     std::vector<DelayedCall> delayedCalls_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    bool pruneTickList_ = false;  // a component was destroyed outside FlushDestroyed
     std::vector<Hook> hooks_;
     std::vector<std::function<void(GameObject&)>> destroyListeners_;
     std::vector<std::function<void(bool)>> visibilityListeners_;

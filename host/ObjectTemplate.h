@@ -47,7 +47,7 @@ using PlannedList = std::vector<PlannedValue>;
 struct PlannedValue {
     std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Vec4, Color,
                  PlannedObjectRef, PlannedComponentRef, std::shared_ptr<DataAsset>,
-                 std::shared_ptr<const ObjectTemplate>, PlannedEvent, PlannedOperation, PlannedList>
+                 std::shared_ptr<const ObjectTemplate>, PlannedEvent, PlannedOperation, PlannedList, Curve>
         value;
 };
 

@@ -66,6 +66,13 @@ const std::pair<std::string, int>* EnumInfo::FindValue(int value) const {
     return nullptr;
 }
 
+const EnumInfo& EnumTraits<CurveWrap>::Info() {
+    static const EnumInfo info{"CurveWrap", {{"Clamp", static_cast<int>(CurveWrap::Clamp)},
+                                             {"Loop", static_cast<int>(CurveWrap::Loop)},
+                                             {"PingPong", static_cast<int>(CurveWrap::PingPong)}}};
+    return info;
+}
+
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
     for (auto it = fields.rbegin(); it != fields.rend(); ++it)
         if (it->name == n) return &*it;

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/Curve.h"
 #include "host/Handle.h"
 #include "host/MathTypes.h"
 
@@ -58,6 +59,7 @@ enum class FieldKind : uint8_t {
     Event,      // DesignerEvent
     Operation,  // OperationRef: a bound operation with no argument returning a value
     List,       // std::vector<element>
+    Curve,      // Curve
 };
 
 struct EnumInfo {
@@ -83,7 +85,7 @@ using FieldList = std::vector<FieldValue>;
 struct FieldValue {
     std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Vec4, Color, ObjectId,
                  ComponentId, std::shared_ptr<DataAsset>, std::shared_ptr<const ObjectTemplate>,
-                 std::shared_ptr<const DesignerEvent>, std::shared_ptr<const OperationRef>, FieldList>
+                 std::shared_ptr<const DesignerEvent>, std::shared_ptr<const OperationRef>, FieldList, Curve>
         value;
 };
 
@@ -92,6 +94,8 @@ struct FieldInfo {
     FieldType type;
     // Assigns an already type-checked value; a value of the wrong alternative is ignored.
     std::function<void(Reflected& self, const FieldValue& v)> set;
+    // The current value, in the form `set` takes (references as the handles they hold).
+    std::function<FieldValue(const Reflected& self)> get;
 };
 
 class TypeInfo {
@@ -133,6 +137,7 @@ struct SimpleFieldTraits {
     static void Assign(T& dst, const FieldValue& v) {
         if (auto* p = std::get_if<T>(&v.value)) dst = *p;
     }
+    static FieldValue Read(const T& v) { return {v}; }
 };
 template <> struct FieldTraits<bool> : SimpleFieldTraits<bool, FieldKind::Bool> {};
 template <> struct FieldTraits<int> : SimpleFieldTraits<int, FieldKind::Int> {};
@@ -142,6 +147,13 @@ template <> struct FieldTraits<Vec2> : SimpleFieldTraits<Vec2, FieldKind::Vec2> 
 template <> struct FieldTraits<Vec3> : SimpleFieldTraits<Vec3, FieldKind::Vec3> {};
 template <> struct FieldTraits<Vec4> : SimpleFieldTraits<Vec4, FieldKind::Vec4> {};
 template <> struct FieldTraits<Color> : SimpleFieldTraits<Color, FieldKind::Color> {};
+template <> struct FieldTraits<Curve> : SimpleFieldTraits<Curve, FieldKind::Curve> {};
+
+// A curve's wrap modes are a choice like any other, written by name.
+template <>
+struct EnumTraits<CurveWrap> {
+    static const EnumInfo& Info();
+};
 
 template <typename T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
@@ -153,6 +165,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Assign(T& dst, const FieldValue& v) {
         if (auto* p = std::get_if<int>(&v.value)) dst = static_cast<T>(*p);
     }
+    static FieldValue Read(T v) { return {static_cast<int>(v)}; }
 };
 
 template <typename T>
@@ -172,6 +185,12 @@ struct FieldTraits<std::vector<T>> {
             FieldTraits<T>::Assign(element, item);
             dst.push_back(std::move(element));
         }
+    }
+    static FieldValue Read(const std::vector<T>& v) {
+        FieldList list;
+        list.reserve(v.size());
+        for (const T& element : v) list.push_back(FieldTraits<T>::Read(element));
+        return {std::move(list)};
     }
 };
 
@@ -203,6 +222,7 @@ public:
         f.set = [member](Reflected& self, const FieldValue& v) {
             FieldTraits<M>::Assign(static_cast<T&>(self).*member, v);
         };
+        f.get = [member](const Reflected& self) { return FieldTraits<M>::Read(static_cast<const T&>(self).*member); };
         info_.fields.push_back(std::move(f));
         return *this;
     }

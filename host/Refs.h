@@ -81,6 +81,7 @@ struct FieldTraits<ObjectRef> {
     static void Assign(ObjectRef& dst, const FieldValue& v) {
         if (auto* p = std::get_if<ObjectId>(&v.value)) dst = ObjectRef(*p);
     }
+    static FieldValue Read(const ObjectRef& v) { return {v.Id()}; }
 };
 
 template <typename T>
@@ -93,6 +94,7 @@ struct FieldTraits<Ref<T>> {
     static void Assign(Ref<T>& dst, const FieldValue& v) {
         if (auto* p = std::get_if<ComponentId>(&v.value)) dst = Ref<T>(*p);
     }
+    static FieldValue Read(const Ref<T>& v) { return {v.Id()}; }
 };
 
 template <typename T>
@@ -106,6 +108,9 @@ struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<DataAs
         if (auto* p = std::get_if<std::shared_ptr<DataAsset>>(&v.value))
             dst = std::dynamic_pointer_cast<T>(*p);
     }
+    static FieldValue Read(const std::shared_ptr<T>& v) {
+        return {std::const_pointer_cast<DataAsset>(std::shared_ptr<const DataAsset>(v))};
+    }
 };
 
 template <>
@@ -114,6 +119,7 @@ struct FieldTraits<TemplateRef> {
     static void Assign(TemplateRef& dst, const FieldValue& v) {
         if (auto* p = std::get_if<TemplateRef>(&v.value)) dst = *p;
     }
+    static FieldValue Read(const TemplateRef& v) { return {v}; }
 };
 
 }  // namespace host

@@ -1,6 +1,8 @@
 #include "host/TemplateInstantiator.h"
 
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "host/Component.h"
 #include "host/DesignerEvent.h"
@@ -45,6 +47,48 @@ struct Resolver {
         FieldList out;
         out.reserve(list.size());
         for (const PlannedValue& item : list) out.push_back(std::visit(*this, item.value));
+        return {std::move(out)};
+    }
+};
+
+// Turns handles into the original's hierarchy into the copy's; others stay as they are.
+struct Remapper {
+    const std::unordered_map<ObjectId, ObjectId>& objects;
+    const std::unordered_map<ComponentId, ComponentId>& components;
+
+    ObjectId Map(ObjectId id) const {
+        auto it = objects.find(id);
+        return it == objects.end() ? id : it->second;
+    }
+    ComponentId Map(ComponentId id) const {
+        auto it = components.find(id);
+        return it == components.end() ? id : it->second;
+    }
+    FieldValue operator()(const FieldValue& v) const {
+        return std::visit([this](const auto& x) { return Remap(x); }, v.value);
+    }
+
+    template <typename T>
+    FieldValue Remap(const T& plain) const {
+        return {plain};
+    }
+    FieldValue Remap(ObjectId id) const { return {Map(id)}; }
+    FieldValue Remap(ComponentId id) const { return {Map(id)}; }
+    FieldValue Remap(const std::shared_ptr<const DesignerEvent>& event) const {
+        if (!event) return {event};
+        auto copy = std::make_shared<DesignerEvent>();
+        for (const DesignerEvent::Handler& h : event->Handlers())
+            copy->AddHandler({Map(h.object), Map(h.component), h.operation, h.arg});
+        return {std::shared_ptr<const DesignerEvent>(std::move(copy))};
+    }
+    FieldValue Remap(const std::shared_ptr<const OperationRef>& op) const {
+        if (!op) return {op};
+        return {std::make_shared<const OperationRef>(Map(op->Target()), op->Operation())};
+    }
+    FieldValue Remap(const FieldList& list) const {
+        FieldList out;
+        out.reserve(list.size());
+        for (const FieldValue& item : list) out.push_back((*this)(item));
         return {std::move(out)};
     }
 };
@@ -94,6 +138,55 @@ GameObject* InstantiateTemplate(Engine& engine, const ObjectTemplate& objects, G
     }
     // Creation hooks ran as the batch closed; look the root up again rather than trust the pointer.
     return handles.objects.empty() ? nullptr : engine.Find(handles.objects.front());
+}
+
+GameObject* CloneHierarchy(Engine& engine, const GameObject& original) {
+    // The hierarchy, parents before children, each with the index of its parent (-1: the root).
+    std::vector<std::pair<const GameObject*, int>> sources{{&original, -1}};
+    for (size_t i = 0; i < sources.size(); ++i)
+        for (ObjectId id : sources[i].first->Children())
+            if (const GameObject* child = engine.Find(id); child && !child->IsDestroyPending())
+                sources.emplace_back(child, static_cast<int>(i));
+
+    std::unordered_map<ObjectId, ObjectId> objects;
+    std::unordered_map<ComponentId, ComponentId> components;
+    std::vector<std::pair<const Component*, Component*>> copies;
+    {
+        Engine::HookBatch batch(engine);
+        std::vector<GameObject*> made;
+        made.reserve(sources.size());
+        for (const auto& [source, parent] : sources) {
+            GameObject* object =
+                engine.CreateObject(source->Name(), parent < 0 ? nullptr : made[static_cast<size_t>(parent)]);
+            if (parent < 0) {
+                object->SetLocalPosition(source->Position());
+                object->SetLocalRotation(source->Rotation());
+                object->SetLocalScale(source->LossyScale());
+            } else {
+                object->SetLocalPosition(source->LocalPosition());
+                object->SetLocalRotation(source->LocalRotation());
+                object->SetLocalScale(source->LocalScale());
+            }
+            object->SetLayer(source->Layer());
+            if (!source->ActiveSelf()) object->SetActive(false);
+            for (const auto& c : source->Components()) {
+                const TypeInfo* type = c->Type();
+                if (!type || !type->createComponent) continue;
+                Component* copy = object->AddComponent(type->createComponent());
+                if (!c->Enabled()) copy->SetEnabled(false);
+                components[c->Id()] = copy->Id();
+                copies.emplace_back(c.get(), copy);
+            }
+            objects[source->Id()] = object->Id();
+            made.push_back(object);
+        }
+        // Only now does every reference have its counterpart in the copy.
+        const Remapper remap{objects, components};
+        for (const auto& [from, to] : copies)
+            for (const FieldInfo& field : from->Type()->fields) field.set(*to, remap(field.get(*from)));
+    }
+    // Creation hooks ran as the batch closed; look the root up again rather than trust a pointer.
+    return engine.Find(objects[original.Id()]);
 }
 
 }  // namespace host

@@ -1,5 +1,5 @@
 #pragma once
-// Turns a checked ObjectTemplate into live scene objects.
+// Turns a checked ObjectTemplate, or a live object, into new live scene objects.
 
 #include <vector>
 
@@ -17,6 +17,10 @@ struct PlannedValue;
 // every authored field with references into the new copy; returns the first root object (null
 // for a template without objects). Never fails.
 GameObject* InstantiateTemplate(Engine& engine, const ObjectTemplate& objects, GameObject* parent);
+
+// A copy of `original` and its hierarchy at the scene root, made the same way: created inside one
+// hook batch, every registered field set with references into the copy (see Engine::Clone).
+GameObject* CloneHierarchy(Engine& engine, const GameObject& original);
 
 // Live handles of one instance, indexed like the plan's objects and their components.
 struct InstanceHandles {

@@ -38,6 +38,11 @@ public:
     // As Time and SetTime, in samples of the clip at its own rate.
     int TimeSamples() const;
     void SetTimeSamples(int samples);
+    // A playing sound takes a change from the next frame on.
+    float Volume() const { return volume; }
+    void SetVolume(float value) { volume = value; }
+    float Pitch() const { return pitch; }
+    void SetPitch(float value) { pitch = value; }
 
 protected:
     void OnEnable() override;

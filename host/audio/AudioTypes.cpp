@@ -28,7 +28,9 @@ void RegisterAudioHostTypes(TypeRegistry& registry) {
         .Op("Stop", &AudioSource::Stop)
         .Op("IsPlaying", &AudioSource::IsPlaying)
         .Property("Time", &AudioSource::Time, &AudioSource::SetTime)
-        .Property("TimeSamples", &AudioSource::TimeSamples, &AudioSource::SetTimeSamples);
+        .Property("TimeSamples", &AudioSource::TimeSamples, &AudioSource::SetTimeSamples)
+        .Property("Volume", &AudioSource::Volume, &AudioSource::SetVolume)
+        .Property("Pitch", &AudioSource::Pitch, &AudioSource::SetPitch);
     registry.Add<AudioListener>("AudioListener");
 }
 

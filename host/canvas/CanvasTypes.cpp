@@ -62,7 +62,8 @@ void RegisterCanvasTypes(TypeRegistry& registry) {
     registry.Add<SpriteRenderer>("SpriteRenderer")
         .Field("sprite", &SpriteRenderer::sprite)
         .Field("color", &SpriteRenderer::color)
-        .Field("sortingOrder", &SpriteRenderer::sortingOrder);
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .Op("ClearPropertyBlock", &SpriteRenderer::ClearPropertyBlock);
     registry.Add<WorldText>("WorldText")
         .Field("text", &WorldText::text)
         .Field("color", &WorldText::color)

@@ -53,6 +53,9 @@ public:
     bool EmissionEnabled() const { return emissionEnabled; }
     // Stops or resumes new particles only; neither starts nor clears the emitter.
     void SetEmissionEnabled(bool on) { emissionEnabled = on; }
+    // The rate and its multiplier count from the next step on.
+    float RateOverTime() const { return rateOverTime; }
+    void SetRateOverTime(float rate) { rateOverTime = rate; }
     float RateOverTimeMultiplier() const { return rateOverTimeMultiplier; }
     void SetRateOverTimeMultiplier(float m) { rateOverTimeMultiplier = m; }
 

@@ -26,6 +26,7 @@ void RegisterParticleTypes(TypeRegistry& registry) {
         .Op("Clear", &PS::Clear)
         .Op("IsPlaying", &PS::IsPlaying)
         .Property("EmissionEnabled", &PS::EmissionEnabled, &PS::SetEmissionEnabled)
+        .Property("RateOverTime", &PS::RateOverTime, &PS::SetRateOverTime)
         .Property("RateOverTimeMultiplier", &PS::RateOverTimeMultiplier, &PS::SetRateOverTimeMultiplier);
     registry.Add<Cloth>("Cloth")
         .Field("childPrefix", &Cloth::childPrefix)

@@ -1,14 +1,13 @@
 #include "host/physics/PhysicsWorld.h"
 
-#include <btBulletCollisionCommon.h>
-
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "host/Engine.h"
 #include "host/Trace.h"
 #include "host/physics/Collider.h"
+#include "host/physics/Joint.h"
+#include "host/physics/PhysicsWorldImpl.h"
 #include "host/physics/Rigidbody.h"
 
 namespace host {
@@ -22,51 +21,55 @@ bool Less(ComponentId x, ComponentId y) {
     return x.index != y.index ? x.index < y.index : x.generation < y.generation;
 }
 
-btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
-
 }  // namespace
 
-// A collider's Bullet object and the state its pairs are filtered on, as of the last sync.
-struct PhysicsWorld::Volume {
-    ComponentId id;
-    ObjectId object;
-    ComponentId body;  // attached rigid body
-    int layer = 0;
-    bool trigger = false;
-    bool inWorld = false;
-    ColliderShape kind = ColliderShape::Box;
-    Vec3 dims{0.0f};  // half extents, or the radius in x
-    std::unique_ptr<btConvexInternalShape> shape;
-    btCollisionObject bt;
-};
+Vec3 WorldDims(const Collider& collider) {
+    const Vec3 scale = glm::abs(collider.Object().LossyScale());
+    switch (collider.Shape()) {
+        case ColliderShape::Box:
+            return glm::max(glm::abs(static_cast<const BoxCollider&>(collider).size) * scale * 0.5f, Vec3(kMinExtent));
+        case ColliderShape::Sphere: {
+            const float largest = std::max(scale.x, std::max(scale.y, scale.z));
+            return Vec3(std::max(std::abs(static_cast<const SphereCollider&>(collider).radius) * largest, kMinExtent), 0, 0);
+        }
+        case ColliderShape::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+            const int axis = std::clamp(capsule.direction, 0, 2);
+            const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+            const float radius = std::max(std::abs(capsule.radius) * across, kMinExtent);
+            const float half = std::max(std::abs(capsule.height) * scale[axis] * 0.5f - radius, 0.0f);
+            return Vec3(radius, half, static_cast<float>(axis));
+        }
+    }
+    return Vec3(kMinExtent);
+}
+
+std::unique_ptr<btConvexInternalShape> MakeCapsule(Vec3 dims) {
+    switch (static_cast<int>(dims.z)) {
+        case 0: return std::make_unique<btCapsuleShapeX>(dims.x, 2.0f * dims.y);
+        case 2: return std::make_unique<btCapsuleShapeZ>(dims.x, 2.0f * dims.y);
+        default: return std::make_unique<btCapsuleShape>(dims.x, 2.0f * dims.y);
+    }
+}
 
 const PhysicsWorld::Volume* PhysicsWorld::VolumeOf(const void* bulletObject) {
     const auto* o = static_cast<const btCollisionObject*>(bulletObject);
     return o ? static_cast<const Volume*>(o->getUserPointer()) : nullptr;
 }
 
-struct PhysicsWorld::Impl {
-    struct PairFilter : btOverlapFilterCallback {
-        const PhysicsWorld* owner = nullptr;
-        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-            const Volume* a = VolumeOf(p0->m_clientObject);
-            const Volume* b = VolumeOf(p1->m_clientObject);
-            return a && b && owner->Counts(*a, *b);
-        }
-    };
-
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
-    PairFilter filter;
-    std::unordered_map<ComponentId, std::unique_ptr<Volume>> volumes;
-
-    ~Impl() {
+PhysicsWorld::Impl::~Impl() {
+    // Both worlds let go of everything before any of it is freed.
+    if (sim) {
+        for (auto& joint : sim->joints)
+            if (joint->constraint) sim->world.removeConstraint(joint->constraint.get());
+        for (auto& body : sim->bodies)
+            if (body->inWorld) sim->world.removeRigidBody(body->rb.get());
         for (auto& [id, v] : volumes)
-            if (v->inWorld) world.removeCollisionObject(&v->bt);
+            if (v->fixedInWorld) sim->world.removeCollisionObject(&v->fixed);
     }
-};
+    for (auto& [id, v] : volumes)
+        if (v->inWorld) world.removeCollisionObject(&v->bt);
+}
 
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) { return engine.Service<PhysicsWorld>(); }
 
@@ -92,6 +95,7 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
         layerMatrix_[layerB] &= ~bitA;
     }
     matrixChanged_ = true;
+    simMatrixChanged_ = true;
 }
 
 bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
@@ -106,12 +110,13 @@ bool PhysicsWorld::Counts(const Volume& a, const Volume& b) const {
     return LayersCollide(a.layer, b.layer);
 }
 
-bool PhysicsWorld::Participates(const Collider* collider) const {
-    return collider && collider->IsActiveAndEnabled() && !collider->Object().IsDestroyPending();
+bool PhysicsWorld::Participates(const Component* component) const {
+    return component && component->IsActiveAndEnabled() && !component->Object().IsDestroyPending();
 }
 
 Collider* PhysicsWorld::Resolve(ComponentId id) const {
-    return dynamic_cast<Collider*>(engine_.Find(id));
+    // Only collider ids are looked up here, and an id never names another component.
+    return static_cast<Collider*>(engine_.Find(id));
 }
 
 // --- registration -----------------------------------------------------------------------------
@@ -124,9 +129,10 @@ void PhysicsWorld::AddCollider(Collider& collider) {
         v->shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
         // No margin: the box is exactly its half extents, however small it is scaled.
         v->shape->setMargin(0.0f);
-    } else {
+    } else if (v->kind == ColliderShape::Sphere) {
         v->shape = std::make_unique<btSphereShape>(0.5f);
     }
+    // A capsule's shape is made at the first sync, once its size is known.
     v->bt.setCollisionShape(v->shape.get());
     v->bt.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -138,14 +144,14 @@ void PhysicsWorld::AddCollider(Collider& collider) {
 void PhysicsWorld::RemoveCollider(ComponentId id) {
     auto it = impl_->volumes.find(id);
     if (it == impl_->volumes.end()) return;
-    if (it->second->inWorld) impl_->world.removeCollisionObject(&it->second->bt);
+    Volume& v = *it->second;
+    if (v.inWorld) impl_->world.removeCollisionObject(&v.bt);
+    if (impl_->sim) {
+        // Neither world may keep a pointer to the shape freed below.
+        LeaveStatic(v);
+        DetachPart(v);
+    }
     impl_->volumes.erase(it);
-}
-
-void PhysicsWorld::AddBody(Rigidbody& body) { bodies_.push_back(body.Id()); }
-
-void PhysicsWorld::RemoveBody(ComponentId id) {
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), id), bodies_.end());
 }
 
 // --- the step ---------------------------------------------------------------------------------
@@ -163,16 +169,21 @@ void PhysicsWorld::SyncVolumes() {
         const GameObject& o = c->Object();
         const Vec3 origin = Vec3(o.LocalToWorld() * Vec4(c->center, 1.0f));
         const Quat rot = o.Rotation();
-        const Vec3 scale = glm::abs(o.LossyScale());
-
-        Vec3 dims;
-        if (v.kind == ColliderShape::Box) {
-            dims = glm::max(glm::abs(static_cast<BoxCollider*>(c)->size) * scale * 0.5f, Vec3(kMinExtent));
-            if (dims != v.dims) v.shape->setImplicitShapeDimensions(ToBt(dims));
-        } else {
-            const float largest = std::max(scale.x, std::max(scale.y, scale.z));
-            dims = Vec3(std::max(std::abs(static_cast<SphereCollider*>(c)->radius) * largest, kMinExtent), 0, 0);
-            if (dims != v.dims) static_cast<btSphereShape*>(v.shape.get())->setUnscaledRadius(dims.x);
+        const Vec3 dims = WorldDims(*c);
+        bool reshaped = false;
+        if (dims != v.dims || !v.shape) {
+            if (v.kind == ColliderShape::Box) {
+                v.shape->setImplicitShapeDimensions(ToBt(dims));
+            } else if (v.kind == ColliderShape::Sphere) {
+                static_cast<btSphereShape*>(v.shape.get())->setUnscaledRadius(dims.x);
+            } else {
+                // A capsule is remade; the world must not hold the old one meanwhile.
+                if (v.inWorld) world.removeCollisionObject(&v.bt);
+                v.inWorld = false;
+                v.shape = MakeCapsule(dims);
+                v.bt.setCollisionShape(v.shape.get());
+                reshaped = true;
+            }
         }
         v.dims = dims;
         v.bt.setWorldTransform(btTransform(btQuaternion(rot.x, rot.y, rot.z, rot.w), ToBt(origin)));
@@ -181,8 +192,8 @@ void PhysicsWorld::SyncVolumes() {
         const ComponentId bodyId = body ? body->Id() : ComponentId{};
         // The broadphase asks its filter only when a pair first appears: a change of what the
         // filter reads re-inserts the volume so its pairs are asked again.
-        const bool filterChanged = matrixChanged_ || v.layer != o.Layer() || v.trigger != c->isTrigger ||
-                                   !(v.body == bodyId) || !(v.object == o.Id());
+        const bool filterChanged = reshaped || matrixChanged_ || v.layer != o.Layer() ||
+                                   v.trigger != c->isTrigger || !(v.body == bodyId) || !(v.object == o.Id());
         v.layer = o.Layer();
         v.trigger = c->isTrigger;
         v.body = bodyId;
@@ -222,11 +233,7 @@ bool PhysicsWorld::PairLess(const PairKey& x, const PairKey& y) {
 }
 
 void PhysicsWorld::Step() {
-    const float dt = engine_.GetTime().deltaTime;
-    const std::vector<ComponentId> bodies = bodies_;
-    for (ComponentId id : bodies)
-        if (auto* body = dynamic_cast<Rigidbody*>(engine_.Find(id)); body && body->IsActiveAndEnabled())
-            body->Integrate(dt, gravity_);
+    if (impl_->sim) Simulate(engine_.GetTime().deltaTime);
 
     SyncVolumes();
     // Only this step's contact points count: manifolds keep old points that Bullet merely

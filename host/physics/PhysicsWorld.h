@@ -1,7 +1,16 @@
 #pragma once
-// The physics of one engine, made on first use (a collider or rigid body being created, or a
-// query). Every frame, in FramePhase::Physics, it
-//   1. integrates the non-kinematic rigid bodies (see Rigidbody.h),
+// The physics of one engine, made on first use (a collider, rigid body or joint being created, or
+// a query). Every frame, in FramePhase::Physics, it
+//   1. simulates the rigid bodies (when there are any): the frame's scaled time is cut into fixed
+//      steps of kFixedStep seconds, the remainder carried to the next frame, so the results do
+//      not depend on the frame rate. A frame runs as many steps as fit, none when less than one
+//      step has built up; a frame longer than kMaxSubSteps steps runs kMaxSubSteps equal steps
+//      that cover it (the world keeps pace with the clock at the cost of coarser steps). While no
+//      dynamic body takes part the steps are skipped, as nothing could move. Before
+//      the steps every change of bodies, colliders, joints and flags is taken in; kinematic
+//      bodies glide to their objects' poses over the steps; after them every dynamic body's pose
+//      is written to its object, parents before children. Solid volumes collide, with friction
+//      and bounciness; joints hold; see Rigidbody.h, Collider.h, Joint.h;
 //   2. places every volume at its object's world pose (position, rotation, world scale),
 //   3. finds the touching pairs and compares them with the previous frame's,
 //   4. delivers the exits, then the enters, each in pair order (lower collider id first), to
@@ -13,6 +22,9 @@
 // gets an exit, and a volume switched on again inside another gets a fresh enter. A pair whose
 // volume was switched off by an earlier handler in the same frame is dropped before delivery.
 // A pair that stops counting while both volumes stay (trigger flag or layer changed) exits.
+// The layer matrix also decides which solid volumes collide; a body collides on its own object's
+// layer. A static volume (no rigid body) is meant to stay put: moving one does not wake bodies
+// asleep on it (give it a kinematic body instead).
 // Trace event `trigger` (`kind` "enter"/"exit", `a`, `b` object names) per delivered pair.
 
 #include <cstdint>
@@ -28,10 +40,14 @@ namespace host {
 
 class Collider;
 class Engine;
+class Joint;
 class Rigidbody;
 
 class PhysicsWorld : public EngineService {
 public:
+    static constexpr float kFixedStep = 1.0f / 60.0f;
+    static constexpr int kMaxSubSteps = 8;
+
     // The engine's world, created now if it has none.
     static PhysicsWorld& Of(Engine& engine);
     // The engine's world, or null when none was made yet.
@@ -46,6 +62,7 @@ public:
     void SetLayerCollision(int layerA, int layerB, bool collide);
     bool LayersCollide(int layerA, int layerB) const;
 
+    // Acceleration of bodies that use gravity.
     Vec3 Gravity() const { return gravity_; }
     void SetGravity(Vec3 g) { gravity_ = g; }
 
@@ -58,14 +75,18 @@ public:
 
     // Pairs touching after the last step.
     size_t TouchingPairCount() const { return touching_.size(); }
-    // One step now (the frame hook calls it; tests may too).
+    // One frame's physics now (the frame hook calls it; tests may too).
     void Step();
 
 private:
     friend class Collider;
+    friend class Joint;
     friend class Rigidbody;
     struct Impl;
     struct Volume;
+    struct Sim;
+    struct Body;
+    struct JointRecord;
     struct PairKey {
         ComponentId a, b;  // a before b
     };
@@ -76,10 +97,27 @@ private:
     void RemoveCollider(ComponentId id);
     void AddBody(Rigidbody& body);
     void RemoveBody(ComponentId id);
+    void AddJoint(Joint& joint);
+    void RemoveJoint(ComponentId id);
     Collider* Resolve(ComponentId id) const;
-    bool Participates(const Collider* collider) const;
+    bool Participates(const Component* component) const;
     // Whether a pair of volumes gives contacts, from their state at the last sync.
     bool Counts(const Volume& a, const Volume& b) const;
+
+    // --- simulation (PhysicsWorld.cpp) ---
+    Sim& Simulation();
+    void Simulate(float dt);
+    void SyncSolids();
+    void SyncBodies(double step);  // step: seconds of each of this frame's steps
+    void SyncJoints();
+    void WriteBack();
+    void RebuildBody(Body& body, Rigidbody& component);
+    void DropJointsOf(const Body& body);
+    void LeaveStatic(Volume& v);
+    // Takes a volume's shape out of its body (which leaves the world until rebuilt).
+    void DetachPart(Volume& v);
+
+    // --- detection ---
     void SyncVolumes();
     void CollectPairs(std::vector<PairKey>& out);
     void Deliver(const PairKey& pair, bool enter);
@@ -88,9 +126,9 @@ private:
     Engine& engine_;
     std::unique_ptr<Impl> impl_;
     uint32_t layerMatrix_[32];
-    bool matrixChanged_ = false;
+    bool matrixChanged_ = false;     // for the detection world's pairs
+    bool simMatrixChanged_ = false;  // for the simulation's
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
-    std::vector<ComponentId> bodies_;
     std::vector<PairKey> touching_;  // sorted
 };
 

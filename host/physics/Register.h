@@ -1,5 +1,6 @@
 #pragma once
-// Registers the physics components: Collider (base), BoxCollider, SphereCollider, Rigidbody.
+// Registers the physics components: Collider (base), BoxCollider, SphereCollider, CapsuleCollider,
+// Rigidbody, Joint (base), CharacterJoint, HingeJoint.
 
 namespace host {
 

@@ -20,6 +20,24 @@ void Rigidbody::OnDestroy() {
     if (PhysicsWorld* world = PhysicsWorld::Find(GetEngine())) world->RemoveBody(Id());
 }
 
+void Rigidbody::SetIsKinematic(bool kinematic) {
+    if (kinematic == isKinematic) return;
+    isKinematic = kinematic;
+    SetVelocity(Vec3(0.0f));
+    SetAngularVelocity(Vec3(0.0f));
+    pendingForce_ = pendingAcceleration_ = pendingImpulse_ = pendingVelocity_ = pendingDelta_ = Vec3(0.0f);
+}
+
+void Rigidbody::SetVelocity(Vec3 v) {
+    velocity_ = v;
+    velocitySet_ = true;
+}
+
+void Rigidbody::SetAngularVelocity(Vec3 w) {
+    angularVelocity_ = w;
+    velocitySet_ = true;
+}
+
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     if (isKinematic) return;
     switch (mode) {
@@ -43,19 +61,10 @@ void Rigidbody::AddExplosionForce(float force, Vec3 position, float radius, floa
     AddForce(direction * (force * falloff), mode);
 }
 
-void Rigidbody::Integrate(float dt, Vec3 gravity) {
-    if (isKinematic) {
-        pendingForce_ = pendingAcceleration_ = pendingImpulse_ = pendingVelocity_ = Vec3(0.0f);
-        return;
-    }
-    // Stopped time keeps what is pending for the first step that moves.
-    if (dt <= 0.0f) return;
+void Rigidbody::FoldForces(float dt) {
     const float m = std::max(mass, 1e-6f);
-    velocity_ += pendingVelocity_ + pendingImpulse_ / m + (pendingForce_ / m + pendingAcceleration_) * dt;
+    pendingDelta_ += pendingVelocity_ + pendingImpulse_ / m + (pendingForce_ / m + pendingAcceleration_) * dt;
     pendingForce_ = pendingAcceleration_ = pendingImpulse_ = pendingVelocity_ = Vec3(0.0f);
-    if (useGravity) velocity_ += gravity * dt;
-    if (drag > 0.0f) velocity_ /= 1.0f + drag * dt;
-    if (velocity_ != Vec3(0.0f)) Object().SetPosition(Object().Position() + velocity_ * dt);
 }
 
 }  // namespace host

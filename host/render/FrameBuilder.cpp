@@ -21,7 +21,9 @@
 #include "host/render/Light.h"
 #include "host/render/LineRenderer.h"
 #include "host/render/MeshRenderer.h"
+#include "host/render/Outline.h"
 #include "host/render/ParticleRenderer.h"
+#include "host/render/PostProcessVolume.h"
 #include "host/render/RenderSettings.h"
 
 namespace host {
@@ -35,11 +37,14 @@ struct Rgba {
     uint8_t c[4];
 };
 
-Rgba Pack(Color color, float alpha = 1.0f) {
-    const auto byte = [](float v) {
-        return static_cast<uint8_t>(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255.0f));
-    };
-    return {{byte(color.r), byte(color.g), byte(color.b), byte(color.a * alpha)}};
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255.0f)); }
+
+Rgba Pack(Color color, float alpha = 1.0f) { return {{Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a * alpha)}}; }
+
+constexpr Rgba kNoEffect{{0, 0, 0, 0}};
+
+Rgba PackEffect(const UnlitLook& look) {
+    return {{Byte(look.emission.x), Byte(look.emission.y), Byte(look.emission.z), Byte(look.flash)}};
 }
 
 float AlignOf(HorizontalAlignment a) {
@@ -59,7 +64,7 @@ Vec2 SpriteUv(const AtlasRegion& r, float fx, float fy) {
 
 Vec2 CenterUv(const AtlasRegion& r) { return SpriteUv(r, 0.5f, 0.5f); }
 
-void Vertex(std::vector<QuadVertex>& out, Vec3 p, Vec2 uv, Rgba color, float mode) {
+void Vertex(std::vector<QuadVertex>& out, Vec3 p, Vec2 uv, Rgba color, float mode, Rgba effect = kNoEffect) {
     QuadVertex v;
     v.x = p.x;
     v.y = p.y;
@@ -68,12 +73,14 @@ void Vertex(std::vector<QuadVertex>& out, Vec3 p, Vec2 uv, Rgba color, float mod
     v.v = uv.y;
     std::memcpy(v.rgba, color.c, 4);
     v.mode = mode;
+    std::memcpy(v.effect, effect.c, 4);
     out.push_back(v);
 }
 
 // Corners in order lower-left, lower-right, upper-right, upper-left.
-void Quad(std::vector<QuadVertex>& out, const Vec3 (&p)[4], const Vec2 (&uv)[4], Rgba color, float mode) {
-    for (int i : {0, 1, 2, 0, 2, 3}) Vertex(out, p[i], uv[i], color, mode);
+void Quad(std::vector<QuadVertex>& out, const Vec3 (&p)[4], const Vec2 (&uv)[4], Rgba color, float mode,
+          Rgba effect = kNoEffect) {
+    for (int i : {0, 1, 2, 0, 2, 3}) Vertex(out, p[i], uv[i], color, mode, effect);
 }
 
 }  // namespace
@@ -171,11 +178,13 @@ void FrameBuilder::Build(Engine& engine, int width, int height, FrameData& out) 
     out.Clear();
     frame_ = &out;
     meshItems_.clear();
+    outlineItems_.clear();
     worldItems_.clear();
     worldScratch_.clear();
     canvases_.clear();
     lightCount_ = 0;
     ambientFound_ = false;
+    postBlend_ = PostProcessBlend();
     out.ambient = Vec3(kDefaultAmbient.r, kDefaultAmbient.g, kDefaultAmbient.b);
 
     if (Camera* camera = Camera::Rendering(engine)) {
@@ -191,11 +200,12 @@ void FrameBuilder::Build(Engine& engine, int width, int height, FrameData& out) 
         out.hasCamera = true;
     }
     for (ObjectId id : engine.RootObjects())
-        if (GameObject* o = engine.Find(id)) Walk(*o, Mat4(1.0f));
+        if (GameObject* o = engine.Find(id)) Walk(*o, Mat4(1.0f), nullptr);
     if (out.hasCamera) {
         ParticleSystem::ForEachVisible(engine, [this](const ParticleSystem& system) { AddParticles(system); });
         AddMeshBatches(out);
         AddWorldItems(out);
+        out.post = postBlend_.Result();
     } else {
         out.lineVertices.clear();
     }
@@ -205,7 +215,7 @@ void FrameBuilder::Build(Engine& engine, int width, int height, FrameData& out) 
     frame_ = nullptr;
 }
 
-void FrameBuilder::Walk(GameObject& object, const Mat4& parentWorld) {
+void FrameBuilder::Walk(GameObject& object, const Mat4& parentWorld, const Outline* outline) {
     if (!object.ActiveSelf()) return;
     // A canvas and everything below it is 2D, drawn over the scene.
     if (Canvas* canvas = object.GetComponent<Canvas>()) {
@@ -213,11 +223,12 @@ void FrameBuilder::Walk(GameObject& object, const Mat4& parentWorld) {
         return;
     }
     const Mat4 world = parentWorld * object.LocalMatrix();
+    if (const Outline* own = object.GetComponent<Outline>(); own && own->Enabled()) outline = own;
     for (const auto& owned : object.Components()) {
         Component* c = owned.get();
         if (!c->Enabled()) continue;
         if (auto* mesh = dynamic_cast<MeshRenderer*>(c)) {
-            AddMesh(*mesh, world);
+            AddMesh(*mesh, world, outline);
         } else if (auto* light = dynamic_cast<Light*>(c)) {
             if (lightCount_ < 2) {
                 const float k = light->intensity;
@@ -237,13 +248,15 @@ void FrameBuilder::Walk(GameObject& object, const Mat4& parentWorld) {
             AddSprite(*sprite, world);
         } else if (auto* text = dynamic_cast<WorldText*>(c)) {
             AddWorldText(*text, world);
+        } else if (auto* volume = dynamic_cast<PostProcessVolume*>(c)) {
+            postBlend_.Add(*volume);
         }
     }
     for (size_t i = 0; i < object.ChildCount(); ++i)
-        if (GameObject* child = object.Child(i)) Walk(*child, world);
+        if (GameObject* child = object.Child(i)) Walk(*child, world, outline);
 }
 
-void FrameBuilder::AddMesh(const MeshRenderer& renderer, const Mat4& objectWorld) {
+void FrameBuilder::AddMesh(const MeshRenderer& renderer, const Mat4& objectWorld, const Outline* outline) {
     const ScaledShape shape = SplitScale(renderer.Shape());
     const Mat4 world = glm::scale(objectWorld, shape.scale);
     const glm::mat3 linear(world);
@@ -251,49 +264,67 @@ void FrameBuilder::AddMesh(const MeshRenderer& renderer, const Mat4& objectWorld
     // Scaled to nothing (a pop-in starting from zero): nothing to see, and no normal matrix.
     if (!(std::fabs(det) > 1e-24f)) return;
     MeshItem item;
-    meshes_.Get(shape.unit, &item.mesh);
+    const bool closed = meshes_.Get(shape.unit, &item.mesh).closed;
     const glm::mat3 normal = glm::transpose(glm::inverse(linear));
     const SurfaceLook look = renderer.Look();
     std::memcpy(item.data.model, glm::value_ptr(world), sizeof(item.data.model));
     std::memcpy(item.data.normal, glm::value_ptr(normal), sizeof(item.data.normal));
     const float color[4] = {look.color.r, look.color.g, look.color.b, look.color.a};
-    const float emission[4] = {look.emission.r, look.emission.g, look.emission.b, look.shininess};
-    const float params[4] = {look.rim, 0.0f, 0.0f, 0.0f};
-    const float outline[4] = {look.outlineColor.r, look.outlineColor.g, look.outlineColor.b, look.outline};
+    const float k = look.emissionStrength;
+    const float emission[4] = {look.emission.r * k, look.emission.g * k, look.emission.b * k, look.shininess};
+    const float params[4] = {look.rim, look.flash, 0.0f, 0.0f};
+    const float band[4] = {look.outlineColor.r, look.outlineColor.g, look.outlineColor.b, look.outline};
     std::memcpy(item.data.color, color, sizeof(color));
     std::memcpy(item.data.emission, emission, sizeof(emission));
     std::memcpy(item.data.params, params, sizeof(params));
-    std::memcpy(item.data.outline, outline, sizeof(outline));
+    std::memcpy(item.data.outline, band, sizeof(band));
     item.transparent = look.color.a < 0.999f;
     item.mirrored = det < 0.0f;
     item.depth = ViewDepth(Vec3(world[3]));
     meshItems_.push_back(item);
+    // A one-sided surface has no inside to turn outward.
+    if (outline && outline->Draws() && closed) {
+        MeshItem hull = item;
+        const Color c = outline->color;
+        const float hullColor[4] = {c.r, c.g, c.b, c.a};
+        const float hullParams[4] = {outline->width, outline->widthInPixels ? 1.0f : 0.0f, 0.0f, 0.0f};
+        std::memcpy(hull.data.color, hullColor, sizeof(hullColor));
+        std::memcpy(hull.data.params, hullParams, sizeof(hullParams));
+        hull.transparent = false;
+        outlineItems_.push_back(hull);
+    }
 }
 
 void FrameBuilder::AddMeshBatches(FrameData& out) {
-    order_.resize(meshItems_.size());
+    Batch(meshItems_, out.instances, out.batches);
+    Batch(outlineItems_, out.instances, out.outlineBatches);
+}
+
+void FrameBuilder::Batch(const std::vector<MeshItem>& items, std::vector<MeshInstance>& instances,
+                         std::vector<MeshBatch>& batches) {
+    order_.resize(items.size());
     for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(), [this](size_t ia, size_t ib) {
-        const MeshItem& a = meshItems_[ia];
-        const MeshItem& b = meshItems_[ib];
+    std::stable_sort(order_.begin(), order_.end(), [&items](size_t ia, size_t ib) {
+        const MeshItem& a = items[ia];
+        const MeshItem& b = items[ib];
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.transparent) return a.depth > b.depth;  // far to near
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.mirrored < b.mirrored;
     });
     for (size_t i : order_) {
-        const MeshItem& item = meshItems_[i];
-        if (out.batches.empty() || out.batches.back().mesh != item.mesh ||
-            out.batches.back().transparent != item.transparent || out.batches.back().mirrored != item.mirrored) {
+        const MeshItem& item = items[i];
+        if (batches.empty() || batches.back().mesh != item.mesh || batches.back().transparent != item.transparent ||
+            batches.back().mirrored != item.mirrored) {
             MeshBatch batch;
             batch.mesh = item.mesh;
-            batch.firstInstance = static_cast<int>(out.instances.size());
+            batch.firstInstance = static_cast<int>(instances.size());
             batch.transparent = item.transparent;
             batch.mirrored = item.mirrored;
-            out.batches.push_back(batch);
+            batches.push_back(batch);
         }
-        out.instances.push_back(item.data);
-        ++out.batches.back().instanceCount;
+        instances.push_back(item.data);
+        ++batches.back().instanceCount;
     }
 }
 
@@ -302,7 +333,8 @@ void FrameBuilder::AddLine(const LineRenderer& line) {
     const size_t n = points_.size();
     if (n < 2 || !(line.widthMultiplier > 0.0f)) return;
     const float half = line.widthMultiplier * 0.5f;
-    const Rgba color = Pack(line.color);
+    const UnlitLook look = line.Unlit(line.color);
+    const Rgba color = Pack(look.color), effect = PackEffect(look);
     const Vec2 uv = CenterUv(resources_.atlas.Region(resources_.sprites.White().region));
     const bool loop = line.loop && n > 2;
     std::vector<Vec3> sides(n);
@@ -320,7 +352,7 @@ void FrameBuilder::AddLine(const LineRenderer& line) {
         const size_t j = (i + 1) % n;
         const Vec3 p[4] = {points_[i] - sides[i], points_[j] - sides[j], points_[j] + sides[j], points_[i] + sides[i]};
         const Vec2 uvs[4] = {uv, uv, uv, uv};
-        Quad(frame_->lineVertices, p, uvs, color, 0.0f);
+        Quad(frame_->lineVertices, p, uvs, color, 0.0f, effect);
     }
 }
 
@@ -336,7 +368,8 @@ void FrameBuilder::AddSprite(const SpriteRenderer& sprite, const Mat4& world) {
     item.order = sprite.sortingOrder;
     item.depth = ViewDepth(Vec3(world[3]));
     item.first = worldScratch_.size();
-    Quad(worldScratch_, p, uv, Pack(sprite.color), 0.0f);
+    const UnlitLook look = sprite.Unlit(sprite.color);
+    Quad(worldScratch_, p, uv, Pack(look.color), 0.0f, PackEffect(look));
     item.count = worldScratch_.size() - item.first;
     worldItems_.push_back(item);
 }
@@ -374,13 +407,16 @@ void FrameBuilder::AddParticles(const ParticleSystem& system) {
     item.order = look ? look->sortingOrder : 0;
     item.depth = ViewDepth(system.Object().Position());
     item.first = worldScratch_.size();
+    const UnlitLook tint = look ? look->Unlit(Color{}) : UnlitLook{};
+    const Rgba effect = PackEffect(tint);
     for (const Particle& p : system.Particles()) {
         const float half = p.size * 0.5f;
         if (!(half > 0.0f)) continue;
         const Vec3 r = cameraRight_ * half, u = cameraUp_ * half;
         const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
         const float left = p.lifetime > 0.0f ? (p.lifetime - p.age) / p.lifetime : 0.0f;
-        Quad(worldScratch_, corners, uv, Pack(p.color, std::clamp(left * 4.0f, 0.0f, 1.0f)), 0.0f);
+        const Color c{p.color.r * tint.color.r, p.color.g * tint.color.g, p.color.b * tint.color.b, p.color.a * tint.color.a};
+        Quad(worldScratch_, corners, uv, Pack(c, std::clamp(left * 4.0f, 0.0f, 1.0f)), 0.0f, effect);
     }
     item.count = worldScratch_.size() - item.first;
     worldItems_.push_back(item);

@@ -10,6 +10,7 @@
 #include "host/MathTypes.h"
 #include "host/render/Font.h"
 #include "host/render/FrameData.h"
+#include "host/render/PostProcessSettings.h"
 
 namespace host {
 
@@ -23,6 +24,7 @@ struct CanvasRect;
 class GameObject;
 class LineRenderer;
 class MeshCache;
+class Outline;
 class SpriteRenderer;
 class WorldText;
 struct DrawResources;
@@ -55,13 +57,16 @@ private:
         MeshInstance data;
     };
 
-    void Walk(GameObject& object, const Mat4& parentWorld);
-    void AddMesh(const MeshRenderer& renderer, const Mat4& objectWorld);
+    // `outline`: the nearest enabled one above the object, or null.
+    void Walk(GameObject& object, const Mat4& parentWorld, const Outline* outline);
+    void AddMesh(const MeshRenderer& renderer, const Mat4& objectWorld, const Outline* outline);
     void AddLine(const LineRenderer& line);
     void AddSprite(const SpriteRenderer& sprite, const Mat4& world);
     void AddWorldText(const WorldText& text, const Mat4& world);
     void AddParticles(const ParticleSystem& system);
     void AddMeshBatches(FrameData& out);
+    // Sorts `items` into instanced batches: opaque ones by mesh, then see-through ones far to near.
+    void Batch(const std::vector<MeshItem>& items, std::vector<MeshInstance>& instances, std::vector<MeshBatch>& batches);
     void AddWorldItems(FrameData& out);
     void AddCanvas(Canvas& canvas, FrameData& out);
     void WalkCanvas(GameObject& object, const Mat4& toCanvas, float alpha, std::vector<QuadVertex>& out);
@@ -81,6 +86,7 @@ private:
     Vec3 cameraUp_{0.0f, 1.0f, 0.0f};
     Vec2 canvasHalf_{1.0f};
     std::vector<MeshItem> meshItems_;
+    std::vector<MeshItem> outlineItems_;
     std::vector<size_t> order_;
     std::vector<WorldItem> worldItems_;
     std::vector<QuadVertex> worldScratch_;
@@ -89,6 +95,7 @@ private:
     std::vector<PlacedGlyph> glyphs_;
     int lightCount_ = 0;
     bool ambientFound_ = false;
+    PostProcessBlend postBlend_;
     FrameData* frame_ = nullptr;
 };
 

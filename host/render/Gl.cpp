@@ -13,7 +13,54 @@ bool Load(F& slot, const char* name, std::string& error) {
     return slot != nullptr;
 }
 
+// The same shader bodies serve both APIs; only the first lines differ.
+constexpr const char* kDesktopHeader = "#version 330 core\n";
+constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\n";
+
+GLuint Compile(const Api& gl, bool es, GLenum kind, const char* body, std::string& error) {
+    const GLuint shader = gl.CreateShader(kind);
+    const char* sources[2] = {es ? kEsHeader : kDesktopHeader, body};
+    gl.ShaderSource(shader, 2, sources, nullptr);
+    gl.CompileShader(shader);
+    GLint ok = 0;
+    gl.GetShaderiv(shader, kCompileStatus, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl.GetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        gl.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
 }  // namespace
+
+GLuint BuildProgram(const Api& gl, bool es, const char* vertex, const char* fragment, std::string& error) {
+    const GLuint vs = Compile(gl, es, kVertexShader, vertex, error);
+    if (!vs) return 0;
+    const GLuint fs = Compile(gl, es, kFragmentShader, fragment, error);
+    if (!fs) {
+        gl.DeleteShader(vs);
+        return 0;
+    }
+    const GLuint program = gl.CreateProgram();
+    gl.AttachShader(program, vs);
+    gl.AttachShader(program, fs);
+    gl.LinkProgram(program);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint ok = 0;
+    gl.GetProgramiv(program, kLinkStatus, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl.GetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
+        error = std::string("shaders do not link: ") + log;
+        gl.DeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
 
 bool LoadApi(Api& api, std::string& error) {
     error.clear();
@@ -49,6 +96,8 @@ bool LoadApi(Api& api, std::string& error) {
     SMOOCH_GL(DeleteProgram);
     SMOOCH_GL(GetUniformLocation);
     SMOOCH_GL(UniformMatrix4fv);
+    SMOOCH_GL(Uniform1f);
+    SMOOCH_GL(Uniform2f);
     SMOOCH_GL(Uniform3fv);
     SMOOCH_GL(Uniform1i);
     SMOOCH_GL(GenBuffers);
@@ -74,6 +123,7 @@ bool LoadApi(Api& api, std::string& error) {
     SMOOCH_GL(DeleteFramebuffers);
     SMOOCH_GL(BindFramebuffer);
     SMOOCH_GL(FramebufferRenderbuffer);
+    SMOOCH_GL(FramebufferTexture2D);
     SMOOCH_GL(CheckFramebufferStatus);
     SMOOCH_GL(GenRenderbuffers);
     SMOOCH_GL(DeleteRenderbuffers);

@@ -37,6 +37,7 @@ constexpr GLenum kTriangles = 0x0004;
 constexpr GLenum kDepthTest = 0x0B71;
 constexpr GLenum kCullFace = 0x0B44;
 constexpr GLenum kBlend = 0x0BE2;
+constexpr GLenum kFront = 0x0404;
 constexpr GLenum kBack = 0x0405;
 constexpr GLenum kCw = 0x0900;
 constexpr GLenum kCcw = 0x0901;
@@ -58,6 +59,7 @@ constexpr GLenum kLinkStatus = 0x8B82;
 constexpr GLenum kInfoLogLength = 0x8B84;
 constexpr GLenum kTexture2D = 0x0DE1;
 constexpr GLenum kTexture0 = 0x84C0;
+constexpr GLenum kTexture1 = 0x84C1;
 constexpr GLenum kTextureMagFilter = 0x2800;
 constexpr GLenum kTextureMinFilter = 0x2801;
 constexpr GLenum kTextureWrapS = 0x2802;
@@ -80,6 +82,7 @@ constexpr GLenum kReadFramebuffer = 0x8CA8;
 constexpr GLenum kDrawFramebuffer = 0x8CA9;
 constexpr GLenum kNearest = 0x2600;
 constexpr GLenum kMaxSamples = 0x8D57;
+constexpr GLenum kSamples = 0x80A9;
 
 struct Api {
     const GLubyte*(SMOOCH_GLAPI* GetString)(GLenum);
@@ -114,6 +117,8 @@ struct Api {
     void(SMOOCH_GLAPI* DeleteProgram)(GLuint);
     GLint(SMOOCH_GLAPI* GetUniformLocation)(GLuint, const GLchar*);
     void(SMOOCH_GLAPI* UniformMatrix4fv)(GLint, GLsizei, GLboolean, const GLfloat*);
+    void(SMOOCH_GLAPI* Uniform1f)(GLint, GLfloat);
+    void(SMOOCH_GLAPI* Uniform2f)(GLint, GLfloat, GLfloat);
     void(SMOOCH_GLAPI* Uniform3fv)(GLint, GLsizei, const GLfloat*);
     void(SMOOCH_GLAPI* Uniform1i)(GLint, GLint);
 
@@ -142,6 +147,7 @@ struct Api {
     void(SMOOCH_GLAPI* DeleteFramebuffers)(GLsizei, const GLuint*);
     void(SMOOCH_GLAPI* BindFramebuffer)(GLenum, GLuint);
     void(SMOOCH_GLAPI* FramebufferRenderbuffer)(GLenum, GLenum, GLenum, GLuint);
+    void(SMOOCH_GLAPI* FramebufferTexture2D)(GLenum, GLenum, GLenum, GLuint, GLint);
     GLenum(SMOOCH_GLAPI* CheckFramebufferStatus)(GLenum);
     void(SMOOCH_GLAPI* GenRenderbuffers)(GLsizei, GLuint*);
     void(SMOOCH_GLAPI* DeleteRenderbuffers)(GLsizei, const GLuint*);
@@ -153,5 +159,9 @@ struct Api {
 
 // Fills `api` from the current context; false naming the first missing entry point.
 bool LoadApi(Api& api, std::string& error);
+
+// Compiles and links one program from shader bodies written for both APIs, each given the first
+// lines of the context's kind (`es`). 0 with the compiler's or linker's message in `error`.
+GLuint BuildProgram(const Api& api, bool es, const char* vertex, const char* fragment, std::string& error);
 
 }  // namespace host::gl

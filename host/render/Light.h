@@ -12,8 +12,11 @@ public:
     Color color;
     float intensity = 1.0f;
 
+    // Read by every frame drawn, so a change shows on the next one.
     float Intensity() const { return intensity; }
     void SetIntensity(float value) { intensity = value; }
+    Color GetColor() const { return color; }
+    void SetColor(Color value) { color = value; }
     // The way the light travels, unit length, in world space.
     Vec3 Direction() const;
 };

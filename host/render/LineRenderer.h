@@ -1,14 +1,17 @@
 #pragma once
-// A line through a list of points, drawn as a flat band facing the camera.
+// A line through a list of points, drawn as a flat band facing the camera. Its property block
+// overrides its look for it alone: "color" (instead of `color`), "emission" times
+// "emissionStrength" (added) and "flash" (towards white).
 
 #include <vector>
 
 #include "host/Component.h"
 #include "host/MathTypes.h"
+#include "host/render/PropertyBlockOwner.h"
 
 namespace host {
 
-class LineRenderer : public Component {
+class LineRenderer : public Component, public PropertyBlockOwner {
 public:
     // Width of the band in world units.
     float widthMultiplier = 1.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace host {
 
@@ -401,6 +402,59 @@ MeshData BuildMesh(const MeshShape& shape) {
         case MeshKind::Plane: return Plane(s);
     }
     return Box(s);
+}
+
+std::vector<Vec3> WeldedNormals(const MeshData& mesh) {
+    const size_t n = mesh.positions.size();
+    // Points within a few millionths of the mesh's size are one place: corners built along
+    // different faces differ in their last bits at most.
+    const float extent = std::max(glm::length(mesh.boundsMax - mesh.boundsMin), kTiny);
+    const float cell = extent * 4e-6f;
+    const auto key = [](int64_t x, int64_t y, int64_t z) {
+        return ((x & 0x1FFFFF) << 42) | ((y & 0x1FFFFF) << 21) | (z & 0x1FFFFF);
+    };
+    std::unordered_map<int64_t, std::vector<uint32_t>> cells;  // places whose first vertex is in the cell
+    std::vector<uint32_t> place(n);
+    std::vector<Vec3> firstAt;
+    std::vector<std::vector<Vec3>> normalsAt;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 p = mesh.positions[i];
+        const auto cx = static_cast<int64_t>(std::floor(p.x / cell)), cy = static_cast<int64_t>(std::floor(p.y / cell)),
+                   cz = static_cast<int64_t>(std::floor(p.z / cell));
+        int found = -1;
+        for (int64_t dx = -1; dx <= 1 && found < 0; ++dx)
+            for (int64_t dy = -1; dy <= 1 && found < 0; ++dy)
+                for (int64_t dz = -1; dz <= 1 && found < 0; ++dz) {
+                    const auto it = cells.find(key(cx + dx, cy + dy, cz + dz));
+                    if (it == cells.end()) continue;
+                    for (uint32_t q : it->second)
+                        if (glm::distance(firstAt[q], p) <= cell) {
+                            found = static_cast<int>(q);
+                            break;
+                        }
+                }
+        if (found < 0) {
+            found = static_cast<int>(firstAt.size());
+            firstAt.push_back(p);
+            normalsAt.emplace_back();
+            cells[key(cx, cy, cz)].push_back(static_cast<uint32_t>(found));
+        }
+        place[i] = static_cast<uint32_t>(found);
+        // Distinct directions only, so a face split into many vertices does not outweigh its neighbours.
+        std::vector<Vec3>& normals = normalsAt[static_cast<size_t>(found)];
+        const Vec3 normal = mesh.normals[i];
+        if (std::none_of(normals.begin(), normals.end(), [&](Vec3 m) { return glm::dot(m, normal) > 0.9999f; }))
+            normals.push_back(normal);
+    }
+    std::vector<Vec3> sums(firstAt.size());
+    for (size_t k = 0; k < sums.size(); ++k) {
+        Vec3 sum(0.0f);
+        for (const Vec3& m : normalsAt[k]) sum += m;
+        sums[k] = SafeNormalize(sum, normalsAt[k].front());
+    }
+    std::vector<Vec3> out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = sums[place[i]];
+    return out;
 }
 
 const MeshData& MeshCache::Get(const MeshShape& shape, size_t* slot) {

@@ -53,6 +53,10 @@ struct MeshData {
 // Builds the mesh of a shape (normalized first).
 MeshData BuildMesh(const MeshShape& shape);
 
+// One unit direction per position: the average of the distinct normals of every vertex at that
+// place, so a surface pushed out along them stays closed across hard edges (a box's corners).
+std::vector<Vec3> WeldedNormals(const MeshData& mesh);
+
 // A shape as the mesh of its kind at a standard size plus the scale that stretches that mesh back
 // to the shape, so shapes that differ only in size share one mesh (and one draw).
 struct ScaledShape {

@@ -21,18 +21,23 @@ SurfaceLook MeshRenderer::Look() const {
     if (material) {
         look.color = material->color;
         look.emission = material->emission;
+        look.emissionStrength = material->emissionStrength;
         look.shininess = material->shininess;
         look.rim = material->rim;
         look.outlineColor = material->outlineColor;
         look.outline = material->outline;
+        look.flash = material->flash;
     }
-    if (!block_.IsEmpty()) {
-        block_.GetColor(material_property::kColor, look.color);
-        block_.GetColor(material_property::kEmission, look.emission);
-        block_.GetFloat(material_property::kShininess, look.shininess);
-        block_.GetFloat(material_property::kRim, look.rim);
-        block_.GetColor(material_property::kOutlineColor, look.outlineColor);
-        block_.GetFloat(material_property::kOutline, look.outline);
+    const MaterialPropertyBlock& block = PropertyBlock();
+    if (!block.IsEmpty()) {
+        block.GetColor(material_property::kColor, look.color);
+        block.GetColor(material_property::kEmission, look.emission);
+        block.GetFloat(material_property::kEmissionStrength, look.emissionStrength);
+        block.GetFloat(material_property::kShininess, look.shininess);
+        block.GetFloat(material_property::kRim, look.rim);
+        block.GetColor(material_property::kOutlineColor, look.outlineColor);
+        block.GetFloat(material_property::kOutline, look.outline);
+        block.GetFloat(material_property::kFlash, look.flash);
     }
     return look;
 }

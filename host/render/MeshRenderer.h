@@ -3,14 +3,13 @@
 // renderer alone by a property block.
 
 #include <memory>
-#include <string_view>
 
 #include "host/Component.h"
 #include "host/MathTypes.h"
 #include "host/Refs.h"
 #include "host/render/Material.h"
-#include "host/render/MaterialPropertyBlock.h"
 #include "host/render/Mesh.h"
+#include "host/render/PropertyBlockOwner.h"
 
 namespace host {
 
@@ -18,13 +17,15 @@ namespace host {
 struct SurfaceLook {
     Color color;
     Color emission{0.0f, 0.0f, 0.0f, 1.0f};
+    float emissionStrength = 1.0f;
     float shininess = 0.3f;
     float rim = 0.35f;
     Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
     float outline = 0.0f;
+    float flash = 0.0f;
 };
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public PropertyBlockOwner {
 public:
     MeshKind mesh = MeshKind::Box;
     // Shape parameters; which ones a kind uses is listed with MeshKind.
@@ -44,19 +45,8 @@ public:
     // Swaps the material; the property block stays.
     void SetMaterial(AssetRef<Material> value) { material = std::move(value); }
 
-    // Copies the block out, to change it and write it back with SetPropertyBlock.
-    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
-    void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
-    void SetPropertyColor(std::string_view name, Color value) { block_.SetColor(name, value); }
-    void SetPropertyFloat(std::string_view name, float value) { block_.SetFloat(name, value); }
-    // Back to the material's own look.
-    void ClearPropertyBlock() { block_.Clear(); }
-    bool HasPropertyBlock() const { return !block_.IsEmpty(); }
-
+    // The material with the property block applied over it.
     SurfaceLook Look() const;
-
-private:
-    MaterialPropertyBlock block_;
 };
 
 }  // namespace host

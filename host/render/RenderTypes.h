@@ -1,6 +1,6 @@
 #pragma once
 // Registration of the drawing components (Camera, MeshRenderer, Light, RenderSettings, LineRenderer,
-// ParticleRenderer) and of the Material data asset.
+// ParticleRenderer, Outline, PostProcessVolume) and of the Material data asset.
 
 namespace host {
 

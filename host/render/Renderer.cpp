@@ -14,16 +14,13 @@
 #include "host/render/FrameData.h"
 #include "host/render/Gl.h"
 #include "host/render/Mesh.h"
+#include "host/render/PostPasses.h"
 
 namespace host {
 
 namespace {
 
 using namespace gl;
-
-// The same shader bodies serve both APIs; only the first lines differ.
-constexpr const char* kDesktopHeader = "#version 330 core\n";
-constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\n";
 
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -44,7 +41,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vEmission;
-out float vRim;
+out vec2 vParams;
 out vec4 vOutline;
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
@@ -52,7 +49,7 @@ void main() {
     vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     vColor = iColor;
     vEmission = iEmission;
-    vRim = iParams.x;
+    vParams = iParams.xy;
     vOutline = iOutline;
     gl_Position = uViewProjection * world;
 }
@@ -60,7 +57,7 @@ void main() {
 
 // Wrapped diffuse (a soft terminator), a highlight that grows with shininess, a rim along the
 // silhouette and a sky-to-ground tint of the ambient light: a soft, toy-like look. An optional
-// outline band in a flat colour keeps small objects readable.
+// outline band in a flat colour keeps small objects readable; a flash turns it all towards white.
 constexpr const char* kMeshFragment = R"(
 uniform vec3 uCameraPosition;
 uniform vec3 uLightDirection[2];
@@ -70,7 +67,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec4 vEmission;
-in float vRim;
+in vec2 vParams;
 in vec4 vOutline;
 out vec4 oColor;
 void main() {
@@ -88,7 +85,7 @@ void main() {
         float specular = pow(max(dot(n, h), 0.0), mix(8.0, 96.0, shininess)) * shininess * step(0.0, ndl);
         lit += uLightColor[i] * specular * 0.6;
     }
-    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 2.5) * vRim;
+    float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 2.5) * vParams.x;
     lit += mix(base, vec3(1.0), 0.5) * rim * 0.6;
     vec3 c = lit + vEmission.rgb;
     // Bright sides roll off instead of clipping, so they keep some of their colour.
@@ -100,7 +97,53 @@ void main() {
     float inner = max(0.25, 3.0 * fwidth(facing));
     float edge = 1.0 - smoothstep(inner, inner + 0.2, facing);
     c = mix(c, vOutline.rgb, clamp(vOutline.a, 0.0, 1.0) * edge);
+    c = mix(c, vec3(1.0), clamp(vParams.y, 0.0, 1.0));
     oColor = vec4(c, vColor.a);
+}
+)";
+
+// The surface pushed out along its welded normals, by world units or (in clip space) by pixels
+// of the picture; only its back faces are drawn, so the mesh itself covers all but the rim.
+constexpr const char* kOutlineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec3 iNormal0;
+layout(location = 7) in vec3 iNormal1;
+layout(location = 8) in vec3 iNormal2;
+layout(location = 9) in vec4 iColor;
+layout(location = 11) in vec4 iParams;
+layout(location = 13) in vec3 aWelded;
+uniform mat4 uViewProjection;
+uniform vec2 uViewport;
+out vec4 vColor;
+void main() {
+    vec3 n = mat3(iNormal0, iNormal1, iNormal2) * aWelded;
+    float len = length(n);
+    n = len > 0.0 ? n / len : vec3(0.0);
+    vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+    vColor = iColor;
+    if (iParams.y < 0.5) {
+        gl_Position = uViewProjection * vec4(world.xyz + n * iParams.x, 1.0);
+    } else {
+        vec4 clip = uViewProjection * world;
+        vec4 along = uViewProjection * vec4(n, 0.0);
+        // Where the point moves on screen as it moves along n, in pixels (up to a positive factor).
+        vec2 screen = (along.xy * clip.w - clip.xy * along.w) * uViewport;
+        float s = length(screen);
+        if (s > 1e-9) clip.xy += screen / s * (2.0 * iParams.x / uViewport) * clip.w;
+        gl_Position = clip;
+    }
+}
+)";
+
+constexpr const char* kOutlineFragment = R"(
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    oColor = vColor;
 }
 )";
 
@@ -109,24 +152,29 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aMode;
+layout(location = 4) in vec4 aEffect;
 uniform mat4 uMatrix;
 out vec2 vUv;
 out vec4 vColor;
 out float vMode;
+out vec4 vEffect;
 void main() {
     vUv = aUv;
     vColor = aColor;
     vMode = aMode;
+    vEffect = aEffect;
     gl_Position = uMatrix * vec4(aPosition, 1.0);
 }
 )";
 
-// Mode 1 reads the texel's alpha as a glyph's distance field, sharp at every size.
+// Mode 1 reads the texel's alpha as a glyph's distance field, sharp at every size. The effect adds
+// its colour and turns the result towards white where the texel shows (alpha stays).
 constexpr const char* kQuadFragment = R"(
 uniform sampler2D uAtlas;
 in vec2 vUv;
 in vec4 vColor;
 in float vMode;
+in vec4 vEffect;
 out vec4 oColor;
 void main() {
     vec4 t = texture(uAtlas, vUv);
@@ -137,6 +185,7 @@ void main() {
         oColor = t * vColor;
     }
     if (oColor.a <= 0.003) discard;
+    oColor.rgb = mix(min(oColor.rgb + vEffect.rgb, 1.0), vec3(1.0), vEffect.a);
 }
 )";
 
@@ -165,8 +214,9 @@ struct Renderer::Impl {
     FrameData frame;
     RenderStats stats;
 
-    GLuint meshProgram = 0, quadProgram = 0;
+    GLuint meshProgram = 0, quadProgram = 0, outlineProgram = 0;
     GLint uViewProjection = -1, uCameraPosition = -1, uLightDirection = -1, uLightColor = -1, uAmbient = -1;
+    GLint uOutlineViewProjection = -1, uOutlineViewport = -1;
     GLint uMatrix = -1, uAtlas = -1;
     std::vector<GpuMesh> gpuMeshes;
     GLuint instanceBuffer = 0;
@@ -174,6 +224,7 @@ struct Renderer::Impl {
     GLuint atlasTexture = 0;
     std::vector<QuadVertex> quadScratch;
     Target target;
+    PostPasses post;
 
     ~Impl() {
         if (!ready) return;
@@ -188,50 +239,9 @@ struct Renderer::Impl {
         gl.DeleteTextures(1, &atlasTexture);
         gl.DeleteProgram(meshProgram);
         gl.DeleteProgram(quadProgram);
+        gl.DeleteProgram(outlineProgram);
+        post.Release();
         DropTarget();
-    }
-
-    GLuint Compile(GLenum kind, const char* body, std::string& error) {
-        const GLuint shader = gl.CreateShader(kind);
-        const char* sources[2] = {es ? kEsHeader : kDesktopHeader, body};
-        gl.ShaderSource(shader, 2, sources, nullptr);
-        gl.CompileShader(shader);
-        GLint ok = 0;
-        gl.GetShaderiv(shader, kCompileStatus, &ok);
-        if (!ok) {
-            char log[2048] = {};
-            gl.GetShaderInfoLog(shader, sizeof(log) - 1, nullptr, log);
-            error = std::string("shader does not compile: ") + log;
-            gl.DeleteShader(shader);
-            return 0;
-        }
-        return shader;
-    }
-
-    GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-        const GLuint vs = Compile(kVertexShader, vertex, error);
-        if (!vs) return 0;
-        const GLuint fs = Compile(kFragmentShader, fragment, error);
-        if (!fs) {
-            gl.DeleteShader(vs);
-            return 0;
-        }
-        const GLuint program = gl.CreateProgram();
-        gl.AttachShader(program, vs);
-        gl.AttachShader(program, fs);
-        gl.LinkProgram(program);
-        gl.DeleteShader(vs);
-        gl.DeleteShader(fs);
-        GLint ok = 0;
-        gl.GetProgramiv(program, kLinkStatus, &ok);
-        if (!ok) {
-            char log[2048] = {};
-            gl.GetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
-            error = std::string("shaders do not link: ") + log;
-            gl.DeleteProgram(program);
-            return 0;
-        }
-        return program;
     }
 
     void UploadAtlas() {
@@ -262,6 +272,8 @@ struct Renderer::Impl {
         gl.VertexAttribPointer(2, 4, kUnsignedByte, 1, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, rgba)));
         gl.EnableVertexAttribArray(3);
         gl.VertexAttribPointer(3, 1, kFloat, 0, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, mode)));
+        gl.EnableVertexAttribArray(4);
+        gl.VertexAttribPointer(4, 4, kUnsignedByte, 1, stride, reinterpret_cast<const void*>(offsetof(QuadVertex, effect)));
         gl.BindVertexArray(0);
     }
 
@@ -271,11 +283,12 @@ struct Renderer::Impl {
             const size_t slot = gpuMeshes.size();
             const MeshData& data = meshes.At(slot);
             GpuMesh m;
+            const std::vector<Vec3> welded = WeldedNormals(data);
             std::vector<float> interleaved;
-            interleaved.reserve(data.positions.size() * 6);
+            interleaved.reserve(data.positions.size() * 9);
             for (size_t i = 0; i < data.positions.size(); ++i) {
-                const Vec3 p = data.positions[i], n = data.normals[i];
-                interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+                const Vec3 p = data.positions[i], n = data.normals[i], w = welded[i];
+                interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, w.x, w.y, w.z});
             }
             gl.GenVertexArrays(1, &m.vao);
             gl.GenBuffers(1, &m.vertices);
@@ -284,10 +297,13 @@ struct Renderer::Impl {
             gl.BindBuffer(kArrayBuffer, m.vertices);
             gl.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
                           interleaved.data(), kStaticDraw);
+            const GLsizei stride = 9 * sizeof(float);
             gl.EnableVertexAttribArray(0);
-            gl.VertexAttribPointer(0, 3, kFloat, 0, 6 * sizeof(float), nullptr);
+            gl.VertexAttribPointer(0, 3, kFloat, 0, stride, nullptr);
             gl.EnableVertexAttribArray(1);
-            gl.VertexAttribPointer(1, 3, kFloat, 0, 6 * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+            gl.VertexAttribPointer(1, 3, kFloat, 0, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+            gl.EnableVertexAttribArray(13);
+            gl.VertexAttribPointer(13, 3, kFloat, 0, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
             gl.BindBuffer(kElementArrayBuffer, m.indices);
             gl.BufferData(kElementArrayBuffer, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                           data.indices.data(), kStaticDraw);
@@ -316,7 +332,15 @@ struct Renderer::Impl {
         gl.VertexAttribPointer(12, 4, kFloat, 0, stride, at(offsetof(MeshInstance, outline)));
     }
 
-    void DrawMeshes() {
+    void DrawBatch(const MeshBatch& batch) {
+        const GpuMesh& m = gpuMeshes[batch.mesh];
+        gl.BindVertexArray(m.vao);
+        PointInstances(static_cast<size_t>(batch.firstInstance));
+        gl.DrawElementsInstanced(kTriangles, m.indexCount, kUnsignedInt, nullptr, batch.instanceCount);
+        ++stats.drawCalls;
+    }
+
+    void UseMeshProgram() {
         gl.UseProgram(meshProgram);
         gl.UniformMatrix4fv(uViewProjection, 1, 0, glm::value_ptr(frame.viewProjection));
         gl.Uniform3fv(uCameraPosition, 1, glm::value_ptr(frame.cameraPosition));
@@ -327,82 +351,120 @@ struct Renderer::Impl {
         gl.Uniform3fv(uLightDirection, 2, dirs);
         gl.Uniform3fv(uLightColor, 2, colors);
         gl.Uniform3fv(uAmbient, 1, glm::value_ptr(frame.ambient));
+    }
+
+    // Opaque meshes, then the outlines (so the meshes hide all of them but the rim), then the
+    // see-through meshes over both.
+    void DrawMeshes(int width, int height) {
         gl.BindBuffer(kArrayBuffer, instanceBuffer);
         gl.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(frame.instances.size() * sizeof(MeshInstance)),
                       frame.instances.data(), kStreamDraw);
-        gl.CullFace(kBack);
-        for (const MeshBatch& batch : frame.batches) {
-            const GpuMesh& m = gpuMeshes[batch.mesh];
-            if (m.closed) gl.Enable(kCullFace);
-            else gl.Disable(kCullFace);
-            // The view flips handedness (forward is +z on objects, -z in GL), so outward faces
-            // wind clockwise on screen; a mirroring scale flips them back.
-            gl.FrontFace(batch.mirrored ? kCcw : kCw);
-            if (batch.transparent) {
-                gl.Enable(kBlend);
-                gl.DepthMask(0);
-            } else {
-                gl.Disable(kBlend);
-                gl.DepthMask(1);
+        UseMeshProgram();
+        const auto firstSeeThrough = std::find_if(frame.batches.begin(), frame.batches.end(),
+                                                  [](const MeshBatch& b) { return b.transparent; });
+        auto drawMeshes = [&](auto first, auto last) {
+            for (auto it = first; it != last; ++it) {
+                const MeshBatch& batch = *it;
+                if (gpuMeshes[batch.mesh].closed) gl.Enable(kCullFace);
+                else gl.Disable(kCullFace);
+                gl.CullFace(kBack);
+                // The view flips handedness (forward is +z on objects, -z in GL), so outward faces
+                // wind clockwise on screen; a mirroring scale flips them back.
+                gl.FrontFace(batch.mirrored ? kCcw : kCw);
+                if (batch.transparent) {
+                    gl.Enable(kBlend);
+                    gl.DepthMask(0);
+                } else {
+                    gl.Disable(kBlend);
+                    gl.DepthMask(1);
+                }
+                DrawBatch(batch);
+                ++stats.meshBatches;
+                stats.meshInstances += batch.instanceCount;
             }
-            gl.BindVertexArray(m.vao);
-            PointInstances(static_cast<size_t>(batch.firstInstance));
-            gl.DrawElementsInstanced(kTriangles, m.indexCount, kUnsignedInt, nullptr, batch.instanceCount);
-            ++stats.drawCalls;
-            ++stats.meshBatches;
-            stats.meshInstances += batch.instanceCount;
+        };
+        drawMeshes(frame.batches.begin(), firstSeeThrough);
+        if (!frame.outlineBatches.empty()) {
+            gl.UseProgram(outlineProgram);
+            gl.UniformMatrix4fv(uOutlineViewProjection, 1, 0, glm::value_ptr(frame.viewProjection));
+            gl.Uniform2f(uOutlineViewport, static_cast<float>(width), static_cast<float>(height));
+            gl.Enable(kCullFace);
+            gl.CullFace(kFront);
+            gl.Enable(kBlend);
+            gl.DepthMask(1);
+            for (const MeshBatch& batch : frame.outlineBatches) {
+                gl.FrontFace(batch.mirrored ? kCcw : kCw);
+                DrawBatch(batch);
+                stats.outlineInstances += batch.instanceCount;
+            }
+            gl.CullFace(kBack);
+            UseMeshProgram();
         }
+        drawMeshes(firstSeeThrough, frame.batches.end());
         gl.Disable(kCullFace);
         gl.DepthMask(1);
     }
 
-    void DrawQuads() {
+    // Lines, world sprites and the UI go up in one buffer, drawn in two parts (the scene's, then the
+    // UI after any post-processing).
+    void UploadQuads() {
         const size_t lines = frame.lineVertices.size(), world = frame.worldVertices.size(), ui = frame.uiVertices.size();
+        stats.lineTriangles = static_cast<int>(lines / 3);
+        stats.worldTriangles = static_cast<int>(world / 3);
+        stats.uiTriangles = static_cast<int>(ui / 3);
         if (lines + world + ui == 0) return;
         quadScratch.clear();
         quadScratch.insert(quadScratch.end(), frame.lineVertices.begin(), frame.lineVertices.end());
         quadScratch.insert(quadScratch.end(), frame.worldVertices.begin(), frame.worldVertices.end());
         quadScratch.insert(quadScratch.end(), frame.uiVertices.begin(), frame.uiVertices.end());
+        gl.BindBuffer(kArrayBuffer, quadBuffer);
+        gl.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(quadScratch.size() * sizeof(QuadVertex)),
+                      quadScratch.data(), kStreamDraw);
+    }
+
+    void UseQuadProgram(const Mat4& matrix) {
         gl.UseProgram(quadProgram);
         gl.ActiveTexture(kTexture0);
         gl.BindTexture(kTexture2D, atlasTexture);
         gl.Uniform1i(uAtlas, 0);
+        gl.UniformMatrix4fv(uMatrix, 1, 0, glm::value_ptr(matrix));
         gl.BindVertexArray(quadVao);
-        gl.BindBuffer(kArrayBuffer, quadBuffer);
-        gl.BufferData(kArrayBuffer, static_cast<GLsizeiptr>(quadScratch.size() * sizeof(QuadVertex)),
-                      quadScratch.data(), kStreamDraw);
         gl.Disable(kCullFace);
         gl.Enable(kBlend);
-        const Mat4 identity(1.0f);
-        auto draw = [&](size_t first, size_t count) {
-            gl.DrawArrays(kTriangles, static_cast<GLint>(first), static_cast<GLsizei>(count));
-            ++stats.drawCalls;
-        };
-        if (frame.hasCamera && lines + world > 0) {
-            gl.UniformMatrix4fv(uMatrix, 1, 0, glm::value_ptr(frame.viewProjection));
-            gl.Enable(kDepthTest);
-            if (lines > 0) {
-                gl.DepthMask(1);
-                draw(0, lines);
-            }
-            if (world > 0) {
-                gl.DepthMask(0);
-                draw(lines, world);
-            }
+    }
+
+    void DrawQuadRange(size_t first, size_t count) {
+        gl.DrawArrays(kTriangles, static_cast<GLint>(first), static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+    }
+
+    void DrawSceneQuads() {
+        const size_t lines = frame.lineVertices.size(), world = frame.worldVertices.size();
+        if (!frame.hasCamera || lines + world == 0) return;
+        UseQuadProgram(frame.viewProjection);
+        gl.Enable(kDepthTest);
+        if (lines > 0) {
+            gl.DepthMask(1);
+            DrawQuadRange(0, lines);
         }
-        if (ui > 0) {
-            gl.UniformMatrix4fv(uMatrix, 1, 0, glm::value_ptr(identity));
-            gl.Disable(kDepthTest);
-            draw(lines + world, ui);
+        if (world > 0) {
+            gl.DepthMask(0);
+            DrawQuadRange(lines, world);
         }
-        stats.lineTriangles = static_cast<int>(lines / 3);
-        stats.worldTriangles = static_cast<int>(world / 3);
-        stats.uiTriangles = static_cast<int>(ui / 3);
         gl.DepthMask(1);
+    }
+
+    void DrawUiQuads() {
+        if (frame.uiVertices.empty()) return;
+        UseQuadProgram(Mat4(1.0f));
+        gl.Disable(kDepthTest);
+        DrawQuadRange(frame.lineVertices.size() + frame.worldVertices.size(), frame.uiVertices.size());
     }
 
     void Draw(int width, int height) {
         stats = RenderStats{};
+        // Post-processing redirects the scene into its own target; neutral settings skip it all.
+        const bool postProcess = frame.hasCamera && !frame.post.IsNeutral() && post.BeginScene(width, height);
         gl.Viewport(0, 0, width, height);
         gl.DepthMask(1);
         gl.Disable(kBlend);
@@ -412,8 +474,15 @@ struct Renderer::Impl {
         gl.Enable(kDepthTest);
         gl.DepthFunc(kLequal);
         UploadNewMeshes();
-        if (frame.hasCamera && !frame.instances.empty()) DrawMeshes();
-        DrawQuads();
+        if (frame.hasCamera && !frame.instances.empty()) DrawMeshes(width, height);
+        UploadQuads();
+        DrawSceneQuads();
+        if (postProcess) {
+            const int passes = post.Finish(frame.post);
+            stats.drawCalls += passes;
+            stats.postPasses = passes;
+        }
+        DrawUiQuads();
         gl.BindVertexArray(0);
         gl.UseProgram(0);
         gl.Disable(kBlend);
@@ -490,11 +559,13 @@ bool Renderer::Init(const std::string& assetsRoot, std::string& error) {
     }
     r.es = std::strstr(version, "OpenGL ES") != nullptr;
     if (!r.resources.Build(assetsRoot, r.warnings, error)) return false;
-    r.meshProgram = r.Link(kMeshVertex, kMeshFragment, error);
-    if (!r.meshProgram) return false;
-    r.quadProgram = r.Link(kQuadVertex, kQuadFragment, error);
-    if (!r.quadProgram) {
+    r.meshProgram = BuildProgram(r.gl, r.es, kMeshVertex, kMeshFragment, error);
+    if (r.meshProgram) r.quadProgram = BuildProgram(r.gl, r.es, kQuadVertex, kQuadFragment, error);
+    if (r.quadProgram) r.outlineProgram = BuildProgram(r.gl, r.es, kOutlineVertex, kOutlineFragment, error);
+    if (!r.outlineProgram || !r.post.Init(r.gl, r.es, error)) {
         r.gl.DeleteProgram(r.meshProgram);
+        r.gl.DeleteProgram(r.quadProgram);
+        r.gl.DeleteProgram(r.outlineProgram);
         return false;
     }
     r.uViewProjection = r.gl.GetUniformLocation(r.meshProgram, "uViewProjection");
@@ -502,6 +573,8 @@ bool Renderer::Init(const std::string& assetsRoot, std::string& error) {
     r.uLightDirection = r.gl.GetUniformLocation(r.meshProgram, "uLightDirection");
     r.uLightColor = r.gl.GetUniformLocation(r.meshProgram, "uLightColor");
     r.uAmbient = r.gl.GetUniformLocation(r.meshProgram, "uAmbient");
+    r.uOutlineViewProjection = r.gl.GetUniformLocation(r.outlineProgram, "uViewProjection");
+    r.uOutlineViewport = r.gl.GetUniformLocation(r.outlineProgram, "uViewport");
     r.uMatrix = r.gl.GetUniformLocation(r.quadProgram, "uMatrix");
     r.uAtlas = r.gl.GetUniformLocation(r.quadProgram, "uAtlas");
     r.gl.GenBuffers(1, &r.instanceBuffer);

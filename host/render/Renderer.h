@@ -1,8 +1,10 @@
 #pragma once
 // Draws the engine's scene with OpenGL 3.3 core or OpenGL ES 3.0: the meshes lit by the scene's
-// directional lights and ambient light, then lines, world sprites and text, then the UI canvases
-// on top. One renderer per GL context; it issues a handful of draws per frame (one instanced
-// draw per mesh shape, one for all lines, one for all world sprites and text, one for the UI).
+// directional lights and ambient light, their outlines, then lines, world sprites and text, the
+// post-processing passes over all of that, then the UI canvases on top. One renderer per GL
+// context; it issues a handful of draws per frame (one instanced draw per mesh shape and one per
+// outlined shape, one for all lines, one for all world sprites and text, one or two full-screen
+// passes when post-processing is on, one for the UI).
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,8 @@ struct RenderStats {
     int drawCalls = 0;
     int meshInstances = 0;
     int meshBatches = 0;
+    int outlineInstances = 0;
+    int postPasses = 0;  // full-screen passes (0: no post-processing)
     int lineTriangles = 0;
     int worldTriangles = 0;
     int uiTriangles = 0;

@@ -1,4 +1,5 @@
-// Lifecycle order, inactive objects, destruction after the frame, handle safety, delayed calls.
+// Lifecycle order, inactive objects, destruction after the frame, now or after a delay, handle
+// safety, delayed calls, copies of live objects.
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/DesignerEvent.h"
 #include "host/Engine.h"
 #include "host/Log.h"
 #include "host/Refs.h"
@@ -44,9 +46,26 @@ protected:
     }
 };
 
+// Holds references of every kind, for copies to remap.
+class Linker : public host::Component {
+public:
+    float value = 0;
+    host::ObjectRef target;
+    host::Ref<Recorder> recorder;
+    std::vector<host::ObjectRef> list;
+    host::DesignerEvent onPing;
+};
+
 struct Registered {
     Registered() {
-        host::TypeRegistry::Global().Add<Recorder>("TestRecorder").Op("Ping", &Recorder::Ping);
+        host::TypeRegistry& registry = host::TypeRegistry::Global();
+        registry.Add<Recorder>("TestRecorder").Field("tag", &Recorder::tag).Op("Ping", &Recorder::Ping);
+        registry.Add<Linker>("TestLinker")
+            .Field("value", &Linker::value)
+            .Field("target", &Linker::target)
+            .Field("recorder", &Linker::recorder)
+            .Field("list", &Linker::list)
+            .Field("onPing", &Linker::onPing);
     }
 };
 
@@ -271,6 +290,114 @@ TEST_F(EngineTest, FindObjectPrefersActiveObjects) {
     host::GameObject* active = engine.CreateObject("Page");
     EXPECT_EQ(engine.FindObject("Page"), active);
     EXPECT_EQ(engine.FindObject("Nope"), nullptr);
+}
+
+TEST_F(EngineTest, DestroyComponentNowRunsItsHooksAtOnceEvenFromATick) {
+    host::GameObject* o = engine.CreateObject("o");
+    struct Killer : host::Component {
+        host::Component* victim = nullptr;
+        void OnTick() override {
+            const host::ComponentId id = victim->Id();
+            GetEngine().DestroyComponentNow(victim);
+            g_log.push_back(std::string("victim gone=") + (host::Ref<Recorder>(id) ? "no" : "yes"));
+            GetEngine().DestroyComponentNow(this);  // its own too: nothing of it is touched after
+        }
+    };
+    auto* killer = o->AddComponent<Killer>();
+    Recorder* victim = AddRecorder(o, "v");  // ticks after the killer
+    killer->victim = victim;
+    host::Ref<Recorder> ref(victim);
+    host::Ref<Killer> killerRef(killer);
+    g_log.clear();
+    engine.Frame(1.0f / 60);
+    // Gone before its own tick of the same frame.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"v.first", "v.disable", "v.destroy", "victim gone=yes"}));
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(killerRef);
+    EXPECT_TRUE(o->Components().empty());
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(g_log.size(), 4u);
+}
+
+TEST_F(EngineTest, DelayedDestroyWaitsForItsScaledTime) {
+    struct Case {
+        float delay, timeScale;
+        int framesAlive;  // at 60 fps, after the call
+    };
+    for (const Case& c : {Case{1, 1, 59}, Case{0.5f, 0.5f, 59}, Case{0, 1, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.delay << " s at time scale " << c.timeScale);
+        host::Engine e;
+        e.SetTimeScale(c.timeScale);
+        host::GameObject* o = e.CreateObject("o");
+        host::ObjectRef ref(o), childRef(e.CreateObject("child", o));
+        e.Destroy(o, c.delay);
+        for (int i = 0; i < c.framesAlive; ++i) e.Frame(1.0f / 60);
+        EXPECT_TRUE(ref);
+        e.Frame(1.0f / 60);
+        EXPECT_FALSE(ref);
+        EXPECT_FALSE(childRef);
+    }
+}
+
+TEST_F(EngineTest, CloneCopiesTheHierarchyAndPointsItsInnerReferencesAtTheCopy) {
+    host::GameObject* holder = engine.CreateObject("holder");
+    holder->SetPosition({1, 2, 3});
+    holder->SetLocalEulerAngles({0, 90, 0});
+    holder->SetLocalScale(host::Vec3(2));
+    host::GameObject* outside = engine.CreateObject("outside");
+    host::GameObject* rig = engine.CreateObject("rig", holder);
+    rig->SetLocalPosition({1, 0, 0});
+    rig->SetLayer(5);
+    host::GameObject* arm = engine.CreateObject("arm", rig);
+    arm->SetLocalPosition({0, 1, 0});
+    Recorder* armRecorder = AddRecorder(arm, "arm");
+    AddRecorder(arm, "off")->SetEnabled(false);
+    engine.CreateObject("hidden", rig)->SetActive(false);
+    engine.Destroy(engine.CreateObject("going", rig));
+
+    auto* linker = rig->AddComponent<Linker>();
+    linker->value = 7;  // set at run time: the live value is copied
+    linker->target = arm;
+    linker->recorder = armRecorder;
+    linker->list = {arm, outside};
+    linker->onPing.AddHandler({arm->Id(), armRecorder->Id(), "Ping", {}});
+    g_log.clear();
+
+    host::GameObject* copy = engine.Clone(*rig);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, rig);
+    EXPECT_EQ(copy->Parent(), nullptr);
+    EXPECT_EQ(copy->Name(), "rig");
+    EXPECT_EQ(copy->Layer(), 5);
+    EXPECT_LT(glm::length(copy->Position() - rig->Position()), 1e-5f);
+    EXPECT_GT(std::abs(glm::dot(copy->Rotation(), rig->Rotation())), 1 - 1e-6f);
+    EXPECT_LT(glm::length(copy->LossyScale() - rig->LossyScale()), 1e-5f);
+    ASSERT_EQ(copy->ChildCount(), 2u);  // the one being destroyed stays behind
+    host::GameObject* copyArm = copy->FindChild("arm");
+    ASSERT_TRUE(copyArm);
+    EXPECT_LT(glm::length(copyArm->Position() - arm->Position()), 1e-5f);
+    EXPECT_FALSE(copy->FindChild("hidden")->ActiveSelf());
+    ASSERT_EQ(copyArm->Components().size(), 2u);
+    EXPECT_FALSE(copyArm->Components()[1]->Enabled());
+    // The copy wakes like an instance: created whole, then enabled where enabled.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"arm.create", "off.create", "arm.enable"}));
+
+    auto* copyLinker = copy->GetComponent<Linker>();
+    auto* copyRecorder = copyArm->GetComponent<Recorder>();
+    ASSERT_TRUE(copyLinker);
+    EXPECT_EQ(copyLinker->value, 7);
+    EXPECT_EQ(copyRecorder->tag, "arm");
+    EXPECT_EQ(copyLinker->target.Get(), copyArm);
+    EXPECT_EQ(copyLinker->recorder.Get(), copyRecorder);
+    ASSERT_EQ(copyLinker->list.size(), 2u);
+    EXPECT_EQ(copyLinker->list[0].Get(), copyArm);
+    EXPECT_EQ(copyLinker->list[1].Get(), outside);
+    copyLinker->onPing.Invoke();
+    EXPECT_EQ(copyRecorder->calls, 1);
+    EXPECT_EQ(armRecorder->calls, 0);
+    // The original is untouched.
+    EXPECT_EQ(linker->target.Get(), arm);
+    EXPECT_EQ(rig->Parent(), holder);
 }
 
 }  // namespace

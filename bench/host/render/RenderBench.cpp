@@ -1,5 +1,8 @@
 // Cost of drawing a level-sized frame at the phone's 720 x 1280: about 40 mesh renderers of every
 // kind, two lights, a line, particles and a UI of images and text. Reports the draw calls of a frame.
+// The argument adds effects, as flags: 1 an Outline around a group of four meshes, 2 a
+// PostProcessVolume grading the colours with a vignette, 4 bloom in that volume (0: none, 7: all).
+// "CPU" is the calling thread's time; the GPU work of software GL runs on its own threads.
 //
 //   BM_GatherFrame   walking the scene into batches and triangles, no GL
 //   BM_RenderFrame   gathering plus drawing into the window's framebuffer, waiting for the GPU
@@ -8,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/Engine.h"
@@ -26,6 +30,8 @@
 #include "host/render/LineRenderer.h"
 #include "host/render/MeshRenderer.h"
 #include "host/render/OffscreenContext.h"
+#include "host/render/Outline.h"
+#include "host/render/PostProcessVolume.h"
 #include "host/render/RenderTypes.h"
 #include "host/render/Renderer.h"
 
@@ -34,7 +40,20 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 
-void BuildLevel(host::Engine& engine) {
+enum Effects { kNone = 0, kOutline = 1, kGrade = 2, kBloom = 4, kAll = 7 };
+
+std::string EffectsLabel(int64_t effects) {
+    if (effects == kNone) return "plain";
+    std::string label;
+    for (const auto& [flag, name] : {std::pair{kOutline, "outline"}, std::pair{kGrade, "grade"}, std::pair{kBloom, "bloom"}})
+        if (effects & flag) {
+            if (!label.empty()) label += '+';
+            label += name;
+        }
+    return label;
+}
+
+void BuildLevel(host::Engine& engine, int64_t effects = kNone) {
     host::RegisterRenderTypes(host::TypeRegistry::Global());
     host::RegisterCanvasTypes(host::TypeRegistry::Global());
     host::RegisterParticleTypes(host::TypeRegistry::Global());
@@ -49,8 +68,20 @@ void BuildLevel(host::Engine& engine) {
     const host::MeshKind kinds[] = {host::MeshKind::Sphere, host::MeshKind::Capsule, host::MeshKind::Box,
                                     host::MeshKind::Cylinder, host::MeshKind::Cone, host::MeshKind::Torus,
                                     host::MeshKind::Heart, host::MeshKind::SawBlade};
+    // The first four meshes make one character, outlined as a whole.
+    host::GameObject* character = engine.CreateObject("character");
+    if (effects & kOutline) character->AddComponent<host::Outline>()->width = 4.0f;
+    if (effects & (kGrade | kBloom)) {
+        auto* volume = engine.CreateObject("volume")->AddComponent<host::PostProcessVolume>();
+        if (effects & kGrade) {
+            volume->saturation = 0.8f;
+            volume->contrast = 1.1f;
+            volume->vignette = 0.4f;
+        }
+        if (effects & kBloom) volume->bloom = 0.6f;
+    }
     for (int i = 0; i < 40; ++i) {
-        host::GameObject* o = engine.CreateObject("mesh");
+        host::GameObject* o = engine.CreateObject("mesh", i < 4 ? character : nullptr);
         o->SetPosition({(i % 8) * 0.7f - 2.5f, (i / 8) * 0.8f, (i % 3) * 0.5f});
         o->SetLocalEulerAngles({i * 7.0f, i * 13.0f, 0});
         auto* m = o->AddComponent<host::MeshRenderer>();
@@ -88,7 +119,7 @@ void BuildLevel(host::Engine& engine) {
 
 void BM_GatherFrame(benchmark::State& state) {
     host::Engine engine;
-    BuildLevel(engine);
+    BuildLevel(engine, state.range(0));
     host::DrawResources resources;
     std::vector<std::string> warnings;
     std::string error;
@@ -103,10 +134,11 @@ void BM_GatherFrame(benchmark::State& state) {
         builder.Build(engine, kWidth, kHeight, frame);
         benchmark::DoNotOptimize(frame.instances.data());
     }
-    state.counters["batches"] = static_cast<double>(frame.batches.size());
+    state.SetLabel(EffectsLabel(state.range(0)));
+    state.counters["batches"] = static_cast<double>(frame.batches.size() + frame.outlineBatches.size());
     state.counters["uiTriangles"] = static_cast<double>(frame.uiVertices.size() / 3);
 }
-BENCHMARK(BM_GatherFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GatherFrame)->Arg(kNone)->Arg(kAll)->Unit(benchmark::kMicrosecond);
 
 void RenderBench(benchmark::State& state, bool readBack) {
     host::OffscreenContext context;
@@ -116,7 +148,7 @@ void RenderBench(benchmark::State& state, bool readBack) {
         return;
     }
     host::Engine engine;
-    BuildLevel(engine);
+    BuildLevel(engine, state.range(0));
     host::Renderer renderer;
     if (!renderer.Init(SMOOCH_ASSETS_DIR, error)) {
         state.SkipWithError(error.c_str());
@@ -131,14 +163,24 @@ void RenderBench(benchmark::State& state, bool readBack) {
             renderer.Finish();
         }
     }
+    state.SetLabel(EffectsLabel(state.range(0)));
     state.counters["drawCalls"] = renderer.LastFrameStats().drawCalls;
     state.counters["instances"] = renderer.LastFrameStats().meshInstances;
+    state.counters["outlined"] = renderer.LastFrameStats().outlineInstances;
+    state.counters["postPasses"] = renderer.LastFrameStats().postPasses;
 }
 
 void BM_RenderFrame(benchmark::State& state) { RenderBench(state, false); }
-BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrame)
+    ->Arg(kNone)
+    ->Arg(kOutline)
+    ->Arg(kGrade)
+    ->Arg(kGrade | kBloom)
+    ->Arg(kAll)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RenderToPixels(benchmark::State& state) { RenderBench(state, true); }
-BENCHMARK(BM_RenderToPixels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderToPixels)->Arg(kNone)->Arg(kAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

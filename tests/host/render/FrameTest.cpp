@@ -1,10 +1,12 @@
 // What a frame gathers from the scene, without GL: instanced batches and their order, the look a
-// renderer draws with, line bands, particles and world sprites in drawing order, and the UI's fills,
-// slices and group alpha.
+// renderer draws with, outline hulls, the blend of post-processing volumes, line bands, particles
+// and world sprites in drawing order with their property blocks, values changed at run time, and
+// the UI's fills, slices and group alpha.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,9 +23,12 @@
 #include "host/render/Camera.h"
 #include "host/render/DrawResources.h"
 #include "host/render/FrameBuilder.h"
+#include "host/render/Light.h"
 #include "host/render/LineRenderer.h"
 #include "host/render/MeshRenderer.h"
+#include "host/render/Outline.h"
 #include "host/render/ParticleRenderer.h"
+#include "host/render/PostProcessVolume.h"
 #include "host/render/RenderTypes.h"
 
 namespace {
@@ -162,6 +167,212 @@ TEST_F(FrameTest, PropertyBlockOverridesTheSharedMaterial) {
     EXPECT_EQ(frame.instances[0].emission[0], 0.5f);
 }
 
+TEST_F(FrameTest, SurfacePropertiesReachTheInstance) {
+    auto material = std::make_shared<host::Material>();
+    material->emission = {0.4f, 0.2f, 0.0f, 1.0f};
+    material->emissionStrength = 2.0f;
+    material->flash = 0.25f;
+    host::MeshRenderer* m = AddMesh(MeshKind::Box, {0, 0, 0});
+    m->ClearPropertyBlock();
+    m->material = material;
+    Build();
+    ASSERT_EQ(frame.instances.size(), 1u);
+    EXPECT_FLOAT_EQ(frame.instances[0].emission[0], 0.8f);  // times the strength
+    EXPECT_FLOAT_EQ(frame.instances[0].emission[1], 0.4f);
+    EXPECT_FLOAT_EQ(frame.instances[0].params[1], 0.25f);
+    m->SetPropertyFloat("emissionStrength", 0.5f);
+    m->SetPropertyFloat("flash", 1.0f);
+    Build();
+    EXPECT_FLOAT_EQ(frame.instances[0].emission[0], 0.2f);
+    EXPECT_FLOAT_EQ(frame.instances[0].params[1], 1.0f);
+}
+
+// Every mesh renderer at or below an enabled Outline gets a hull of the nearest one's colour and
+// width; disabled or zero-width outlines and one-sided meshes get none.
+TEST_F(FrameTest, OutlinesAddAHullPerMeshBelowThem) {
+    host::GameObject* root = engine.CreateObject("root");
+    auto* outline = root->AddComponent<host::Outline>();
+    outline->color = {1, 0, 0, 1};
+    outline->width = 5.0f;
+    host::MeshRenderer* own = AddMesh(MeshKind::Sphere, {0, 0, 0});
+    own->Object().SetParent(root);
+    host::MeshRenderer* child = AddMesh(MeshKind::Box, {1, 0, 0});
+    child->Object().SetParent(root);
+    host::MeshRenderer* plane = AddMesh(MeshKind::Plane, {2, 0, 0});
+    plane->Object().SetParent(root);
+    host::GameObject* inner = engine.CreateObject("inner", root);
+    auto* innerOutline = inner->AddComponent<host::Outline>();
+    innerOutline->color = {0, 0, 1, 1};
+    innerOutline->widthInPixels = false;
+    innerOutline->width = 0.2f;
+    host::MeshRenderer* grandchild = AddMesh(MeshKind::Box, {3, 0, 0});
+    grandchild->Object().SetParent(inner);
+    AddMesh(MeshKind::Box, {-3, 0, 0});  // outside: no outline
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int red, blue;  // hulls of each outline
+    };
+    const Case cases[] = {
+        {"both", [] {}, 2, 1},
+        {"inner at width 0 hides its own", [&] { innerOutline->SetWidth(0.0f); }, 2, 0},
+        {"inner disabled: the outer one reaches down", [&] { innerOutline->SetEnabled(false); }, 3, 0},
+        {"outer disabled", [&] { outline->SetEnabled(false); }, 0, 1},
+        {"outer faded out", [&] { outline->SetColor({1, 0, 0, 0}); }, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        outline->SetEnabled(true);
+        outline->SetColor({1, 0, 0, 1});
+        innerOutline->SetEnabled(true);
+        innerOutline->SetWidth(0.2f);
+        c.change();
+        Build();
+        EXPECT_EQ(frame.batches.size(), 3u);  // sphere, box, plane: the hulls batch apart
+        int red = 0, blue = 0, hulls = 0;
+        for (const host::MeshBatch& b : frame.outlineBatches) {
+            hulls += b.instanceCount;
+            for (int i = 0; i < b.instanceCount; ++i) {
+                const host::MeshInstance& hull = frame.instances[static_cast<size_t>(b.firstInstance + i)];
+                if (hull.color[0] == 1.0f) {
+                    ++red;
+                    EXPECT_EQ(hull.params[0], 5.0f);
+                    EXPECT_EQ(hull.params[1], 1.0f);  // in pixels
+                } else if (hull.color[2] == 1.0f) {
+                    ++blue;
+                    EXPECT_EQ(hull.params[0], 0.2f);
+                    EXPECT_EQ(hull.params[1], 0.0f);  // in world units
+                }
+            }
+        }
+        EXPECT_EQ(hulls, red + blue);
+        EXPECT_EQ(red, c.red);
+        EXPECT_EQ(blue, c.blue);
+        EXPECT_EQ(frame.instances.size(), 5u + static_cast<size_t>(hulls));
+    }
+}
+
+// Each volume's settings are lerped from neutral by its weight and the differences added up.
+TEST_F(FrameTest, PostProcessVolumesBlendByWeight) {
+    Build();
+    EXPECT_TRUE(frame.post.IsNeutral());
+
+    host::PostProcessVolume* a = engine.CreateObject("a")->AddComponent<host::PostProcessVolume>();
+    host::PostProcessVolume* b = engine.CreateObject("b")->AddComponent<host::PostProcessVolume>();
+    struct Case {
+        const char* name;
+        float weightA, weightB;
+        bool neutral;
+        float saturation, contrast, vignette, tintG, vignetteR, bloom, threshold;
+    };
+    // a: saturation 0, vignette 0.6 in red, bloom 1 at 0.5; b: contrast 2, tint green 0.5,
+    // vignette 0.2 in blue, bloom 1 at 0.9.
+    const Case cases[] = {
+        {"none", 0.0f, 0.0f, true, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.8f},
+        {"a half", 0.5f, 0.0f, false, 0.5f, 1.0f, 0.3f, 1.0f, 1.0f, 0.5f, 0.5f},
+        {"a full", 1.0f, 0.0f, false, 0.0f, 1.0f, 0.6f, 1.0f, 1.0f, 1.0f, 0.5f},
+        {"b full", 0.0f, 1.0f, false, 1.0f, 2.0f, 0.2f, 0.5f, 0.0f, 1.0f, 0.9f},
+        {"both full", 1.0f, 1.0f, false, 0.0f, 2.0f, 0.8f, 0.5f, 0.75f, 2.0f, 0.7f},
+        {"weights beyond 1 count as 1", 3.0f, -1.0f, false, 0.0f, 1.0f, 0.6f, 1.0f, 1.0f, 1.0f, 0.5f},
+    };
+    a->saturation = 0.0f;
+    a->vignette = 0.6f;
+    a->vignetteColor = {1, 0, 0, 1};
+    a->bloom = 1.0f;
+    a->bloomThreshold = 0.5f;
+    b->contrast = 2.0f;
+    b->tint = {1.0f, 0.5f, 1.0f, 1.0f};
+    b->vignette = 0.2f;
+    b->vignetteColor = {0, 0, 1, 1};
+    b->bloom = 1.0f;
+    b->bloomThreshold = 0.9f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a->SetWeight(c.weightA);
+        b->SetWeight(c.weightB);
+        Build();
+        const host::PostProcessSettings& s = frame.post;
+        EXPECT_EQ(s.IsNeutral(), c.neutral);
+        EXPECT_NEAR(s.saturation, c.saturation, 1e-5f);
+        EXPECT_NEAR(s.contrast, c.contrast, 1e-5f);
+        EXPECT_NEAR(s.vignette, c.vignette, 1e-5f);
+        EXPECT_NEAR(s.tint.g, c.tintG, 1e-5f);
+        EXPECT_NEAR(s.vignetteColor.r, c.vignetteR, 1e-5f);
+        EXPECT_NEAR(s.bloom, c.bloom, 1e-5f);
+        EXPECT_NEAR(s.bloomThreshold, c.threshold, 1e-5f);
+    }
+    // Disabled or inactive volumes do not count.
+    a->SetWeight(1.0f);
+    b->SetEnabled(false);
+    a->Object().SetActive(false);
+    Build();
+    EXPECT_TRUE(frame.post.IsNeutral());
+}
+
+TEST_F(FrameTest, SpriteAndParticlePropertyBlocksReachTheirVertices) {
+    auto* sprite = engine.CreateObject("sprite")->AddComponent<host::SpriteRenderer>();
+    sprite->color = {1, 0, 0, 1};
+    sprite->SetPropertyColor("emission", {0, 1, 0, 1});
+    sprite->SetPropertyFloat("emissionStrength", 0.5f);
+    sprite->SetPropertyFloat("flash", 0.25f);
+    Build();
+    ASSERT_EQ(frame.worldVertices.size(), 6u);
+    const host::QuadVertex& v = frame.worldVertices[0];
+    EXPECT_EQ(v.rgba[0], 255);
+    EXPECT_EQ(v.effect[1], 128);
+    EXPECT_EQ(v.effect[3], 64);
+    sprite->SetPropertyColor("color", {0, 0, 1, 1});
+    Build();
+    EXPECT_EQ(frame.worldVertices[0].rgba[0], 0);
+    EXPECT_EQ(frame.worldVertices[0].rgba[2], 255);
+    sprite->ClearPropertyBlock();
+    Build();
+    EXPECT_EQ(frame.worldVertices[0].rgba[0], 255);
+    EXPECT_EQ(frame.worldVertices[0].effect[1], 0);
+    engine.Destroy(&sprite->Object());
+
+    host::GameObject* fx = engine.CreateObject("fx");
+    auto* ps = fx->AddComponent<host::ParticleSystem>();
+    ps->startColor = {1.0f, 0.5f, 1.0f, 1.0f};
+    auto* look = fx->AddComponent<host::ParticleRenderer>();
+    look->SetPropertyColor("color", {0.5f, 1.0f, 1.0f, 1.0f});  // multiplies each particle's colour
+    look->SetPropertyFloat("flash", 1.0f);
+    for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);
+    Build();
+    ASSERT_FALSE(frame.worldVertices.empty());
+    for (const host::QuadVertex& p : frame.worldVertices) {
+        EXPECT_EQ(p.rgba[0], 128);
+        EXPECT_EQ(p.rgba[1], 128);
+        EXPECT_EQ(p.effect[3], 255);
+    }
+}
+
+// Values changed during a frame are what the next frame draws or emits.
+TEST_F(FrameTest, LightAndEmitterValuesSetAtRunTimeCountNextFrame) {
+    auto* light = engine.CreateObject("light")->AddComponent<host::Light>();
+    light->SetColor({1.0f, 0.5f, 0.0f, 1.0f});
+    light->SetIntensity(2.0f);
+    Build();
+    EXPECT_FLOAT_EQ(frame.lightColor[0].x, 2.0f);
+    EXPECT_FLOAT_EQ(frame.lightColor[0].y, 1.0f);
+    EXPECT_EQ(light->Intensity(), 2.0f);
+    light->SetIntensity(0.0f);
+    Build();
+    EXPECT_EQ(frame.lightColor[0], Vec3(0.0f));
+
+    auto* ps = engine.CreateObject("fx")->AddComponent<host::ParticleSystem>();
+    ps->startLifetime = 10.0f;
+    ps->SetRateOverTime(60.0f);
+    engine.Frame(1.0f);
+    const int first = ps->ParticleCount();
+    EXPECT_NEAR(first, 60, 1);
+    ps->SetRateOverTimeMultiplier(0.5f);
+    engine.Frame(1.0f);
+    EXPECT_NEAR(ps->ParticleCount() - first, 30, 1);
+    EXPECT_EQ(ps->RateOverTime(), 60.0f);
+}
+
 TEST_F(FrameTest, LinesAreBandsOfTheirWidthFacingTheCamera) {
     host::GameObject* o = engine.CreateObject("circle");
     o->SetPosition({10, 0, 0});
@@ -184,6 +395,18 @@ TEST_F(FrameTest, LinesAreBandsOfTheirWidthFacingTheCamera) {
     for (const host::QuadVertex& v : frame.lineVertices) centre += Vec3(v.x, v.y, v.z);
     centre /= static_cast<float>(frame.lineVertices.size());
     EXPECT_NEAR(centre.x, 10.5f, 1e-3f);  // local points follow the object
+
+    // Its property block recolours it and adds its emission and flash.
+    line->SetPropertyColor("color", {0, 1, 0, 1});
+    line->SetPropertyColor("emission", {1, 0, 0, 1});
+    line->SetPropertyFloat("flash", 0.5f);
+    Build();
+    for (const host::QuadVertex& v : frame.lineVertices) {
+        EXPECT_EQ(v.rgba[1], 255);
+        EXPECT_EQ(v.rgba[0], 0);
+        EXPECT_EQ(v.effect[0], 255);
+        EXPECT_EQ(v.effect[3], 128);
+    }
 
     line->SetPositionCount(1);
     Build();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "host/render/Mesh.h"
 
@@ -224,6 +225,34 @@ TEST(MeshTest, CacheBuildsEachShapeOnce) {
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
     EXPECT_EQ(cache.Size(), 2u);
+}
+
+// Welded normals keep an outline's pushed-out surface closed: one unit direction per place, on the
+// outer side of every face that meets there.
+TEST(MeshTest, WeldedNormalsAgreeAtEveryPlaceAndPointOut) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const host::MeshData mesh = host::BuildMesh(c.shape);
+        const std::vector<Vec3> welded = host::WeldedNormals(mesh);
+        ASSERT_EQ(welded.size(), mesh.positions.size());
+        std::map<std::tuple<float, float, float>, Vec3> byPlace;
+        for (size_t i = 0; i < welded.size(); ++i) {
+            EXPECT_NEAR(glm::length(welded[i]), 1.0f, 1e-4f);
+            EXPECT_GT(glm::dot(welded[i], mesh.normals[i]), 0.0f) << "vertex " << i;
+            const Vec3 p = mesh.positions[i];
+            const auto [it, fresh] = byPlace.emplace(std::tuple{p.x, p.y, p.z}, welded[i]);
+            if (!fresh) {
+                EXPECT_GT(glm::dot(it->second, welded[i]), 0.9999f) << "vertex " << i;
+            }
+        }
+    }
+    // A box's corners point along its diagonals; a sphere keeps its own normals, seam included.
+    const host::MeshData box = host::BuildMesh(Shape(MeshKind::Box));
+    for (const Vec3& n : host::WeldedNormals(box))
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(std::fabs(n[k]), 1.0f / std::sqrt(3.0f), 1e-5f);
+    const host::MeshData sphere = host::BuildMesh(Shape(MeshKind::Sphere));
+    const std::vector<Vec3> round = host::WeldedNormals(sphere);
+    for (size_t i = 0; i < round.size(); ++i) EXPECT_GT(glm::dot(round[i], sphere.normals[i]), 0.9999f);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "host/render/OffscreenContext.h"
 #include "host/render/RenderTypes.h"
 #include "host/render/Renderer.h"
+#include "tests/host/render/OffscreenFrame.h"
 
 namespace {
 
@@ -39,86 +40,10 @@ using host::Color;
 using host::Vec2;
 using host::Vec3;
 
-constexpr int kSize = 96;
-const Color kClear{0.1f, 0.2f, 0.3f, 1.0f};
+using render_test::kSize;
+using render_test::Pixel;
 
-struct Pixel {
-    int r, g, b;
-};
-
-class RenderTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        context_ = new host::OffscreenContext;
-        std::string error;
-        if (!context_->Create(kSize, kSize, error)) {
-            skipReason_ = new std::string("no GL context: " + error);
-            return;
-        }
-        renderer_ = new host::Renderer;
-        if (!renderer_->Init(SMOOCH_ASSETS_DIR, error)) skipReason_ = new std::string("renderer: " + error);
-    }
-    static void TearDownTestSuite() {
-        delete renderer_;  // while its context is current
-        delete context_;
-        delete skipReason_;
-        renderer_ = nullptr;
-        context_ = nullptr;
-        skipReason_ = nullptr;
-    }
-
-    void SetUp() override {
-        if (skipReason_) GTEST_SKIP() << *skipReason_;
-        host::RegisterRenderTypes(host::TypeRegistry::Global());
-        host::RegisterCanvasTypes(host::TypeRegistry::Global());
-        host::SetLogQuiet(true);
-        host::GameObject* cam = engine.CreateObject("camera");
-        cam->SetPosition({0, 0, -3});
-        camera = cam->AddComponent<host::Camera>();
-        camera->clearColor = kClear;
-        camera->fieldOfView = 40.0f;
-    }
-
-    host::MeshRenderer* AddMesh(host::MeshKind kind, Vec3 position, Color color) {
-        host::GameObject* o = engine.CreateObject("mesh");
-        o->SetPosition(position);
-        auto* m = o->AddComponent<host::MeshRenderer>();
-        m->mesh = kind;
-        m->SetPropertyColor("color", color);
-        return m;
-    }
-    host::Light* AddLight(Vec3 euler) {
-        host::GameObject* o = engine.CreateObject("light");
-        o->SetLocalEulerAngles(euler);
-        return o->AddComponent<host::Light>();
-    }
-
-    void Render(int w = kSize, int h = kSize) {
-        std::string error;
-        ASSERT_TRUE(renderer_->RenderToPixels(engine, w, h, pixels, error)) << error;
-        width = w;
-    }
-    Pixel At(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-    static bool IsClear(Pixel p) {
-        return std::abs(p.r - 26) <= 1 && std::abs(p.g - 51) <= 1 && std::abs(p.b - 77) <= 1;
-    }
-
-    static host::OffscreenContext* context_;
-    static host::Renderer* renderer_;
-    static std::string* skipReason_;
-
-    host::Engine engine;
-    host::Camera* camera = nullptr;
-    std::vector<uint8_t> pixels;
-    int width = kSize;
-};
-
-host::OffscreenContext* RenderTest::context_ = nullptr;
-host::Renderer* RenderTest::renderer_ = nullptr;
-std::string* RenderTest::skipReason_ = nullptr;
+class RenderTest : public render_test::OffscreenFrame {};
 
 TEST_F(RenderTest, BoxInFrontOfTheCameraIsLitOnTheClearColour) {
     AddLight({30, 20, 0});

@@ -1,0 +1,164 @@
+#pragma once
+// Inside the physics world: the Bullet objects behind the volumes, bodies and joints. Only
+// PhysicsWorld.cpp (detection) and Simulation.cpp (rigid bodies) include this.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "host/physics/Collider.h"
+#include "host/physics/PhysicsWorld.h"
+
+namespace host {
+
+inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// Size of a volume in the world (world scale applied): box half extents; sphere radius in x;
+// capsule radius, half the distance between the cap centres, and the axis.
+Vec3 WorldDims(const Collider& collider);
+// A capsule of those dims along its axis.
+std::unique_ptr<btConvexInternalShape> MakeCapsule(Vec3 dims);
+
+// The surface of a solid volume, as its shape's user pointer, read as contacts are made.
+struct SolidSurface {
+    float friction = 0.0f;
+    float bounciness = 0.0f;
+};
+
+// One collider: its detection object, and its solid shape in the simulation.
+struct PhysicsWorld::Volume {
+    // --- detection, as of the last sync ---
+    ComponentId id;
+    ObjectId object;
+    ComponentId body;  // attached rigid body
+    int layer = 0;
+    bool trigger = false;
+    bool inWorld = false;
+    ColliderShape kind = ColliderShape::Box;
+    Vec3 dims{0.0f};  // WorldDims
+    std::unique_ptr<btConvexInternalShape> shape;
+    btCollisionObject bt;
+
+    // --- simulation, while the volume is solid ---
+    SolidSurface surface;
+    std::unique_ptr<btConvexInternalShape> solid;
+    Vec3 solidDims{0.0f};
+    btCollisionObject fixed;  // the static obstacle, for a volume without a rigid body
+    bool fixedInWorld = false;
+    ComponentId partOf;  // the body whose compound holds `solid`
+};
+
+// One rigid body: a compound of its solid volumes, centred on the centre of mass.
+struct PhysicsWorld::Body {
+    struct Part {
+        ComponentId collider;
+        const btCollisionShape* shape = nullptr;
+        btTransform local;  // in the object's frame (object scale applied)
+        bool operator==(const Part& o) const {
+            return collider == o.collider && shape == o.shape && local == o.local;
+        }
+    };
+
+    ComponentId id;
+    btCompoundShape compound{false};  // a handful of children: no tree
+    std::unique_ptr<btRigidBody> rb;
+    std::vector<Part> parts;   // as built
+    std::vector<Part> wanted;  // gathered by this sync
+    bool dirty = true;         // rebuild at the next sync whatever else holds
+    btTransform principal = btTransform::getIdentity();  // centre-of-mass frame in the object's frame
+    float inner = 0.0f;  // smallest distance from a part's middle to its surface (the CCD core)
+    int revision = 0;    // counts rebuilds; joints made against an older one are remade
+    bool inWorld = false;
+    bool linked = false;  // a joint ties it to a dynamic body (as of this sync)
+    bool kinematic = false;
+    float mass = 0.0f;
+    int layer = 0;
+    Vec3 dampedFor{-1.0f};  // drag, angular drag and step the damping was last worked out for
+    // Local pose last written to the object: a different one means code moved the object.
+    Vec3 writtenPosition{0.0f};
+    Quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    ObjectId writtenParent;
+    // Kinematic glide over the frame's steps.
+    btTransform glideFrom, glideTo;
+};
+
+// What a joint was built from; a change rebuilds it.
+struct JointSpec {
+    int kind = 0;  // 1 cone-twist, 2 hinge
+    ComponentId other;
+    Vec3 anchor{0.0f}, axis{0.0f}, swingAxis{0.0f};
+    float limitA = 0.0f, limitB = 0.0f, limitC = 0.0f;
+    bool limits = false;
+    bool operator==(const JointSpec&) const = default;
+    // Whether the rest pose taken for `o` still holds.
+    bool SamePose(const JointSpec& o) const {
+        return kind == o.kind && other == o.other && anchor == o.anchor && axis == o.axis &&
+               swingAxis == o.swingAxis;
+    }
+};
+
+struct PhysicsWorld::JointRecord {
+    ComponentId id;
+    int kind = 0;  // JointSpec::kind of its class; 0 for a class the world does not build
+    std::unique_ptr<btTypedConstraint> constraint;  // while it is in the world
+    JointSpec spec;  // as built
+    ComponentId own, other;
+    int ownRevision = 0, otherRevision = 0;
+    // The rest pose: the joint's frame in each side's object frame (the world's for no body).
+    bool posed = false;
+    JointSpec posedFor;
+    btTransform ownFrame, otherFrame;
+};
+
+struct PhysicsWorld::Sim {
+    struct PairFilter : btOverlapFilterCallback {
+        const PhysicsWorld* owner = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
+
+    explicit Sim(btCollisionConfiguration& config);
+    Body* FindBody(ComponentId id) const {
+        auto it = byId.find(id);
+        return it == byId.end() ? nullptr : it->second;
+    }
+
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    PairFilter filter;
+    std::vector<std::unique_ptr<Body>> bodies;  // in creation order
+    std::unordered_map<ComponentId, Body*> byId;
+    std::vector<std::unique_ptr<JointRecord>> joints;  // in creation order
+    double pending = 0.0;  // scaled seconds not yet stepped
+    bool idle = false;     // steps were skipped for want of a dynamic body
+};
+
+struct PhysicsWorld::Impl {
+    struct PairFilter : btOverlapFilterCallback {
+        const PhysicsWorld* owner = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+            const Volume* a = VolumeOf(p0->m_clientObject);
+            const Volume* b = VolumeOf(p1->m_clientObject);
+            return a && b && owner->Counts(*a, *b);
+        }
+    };
+
+    ~Impl();
+
+    // Shared by both worlds (its pools serve both dispatchers).
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    PairFilter filter;
+    std::unordered_map<ComponentId, std::unique_ptr<Volume>> volumes;
+    std::unique_ptr<Sim> sim;  // made with the first rigid body or joint
+};
+
+}  // namespace host

@@ -1,0 +1,632 @@
+// The rigid-body half of the physics world: Bullet's discrete dynamics world, fed from the
+// components before the fixed steps and read back after them.
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/Engine.h"
+#include "host/physics/Collider.h"
+#include "host/physics/Joint.h"
+#include "host/physics/PhysicsWorldImpl.h"
+#include "host/physics/Rigidbody.h"
+
+namespace host {
+
+namespace {
+
+// Bodies slower than this (m/s, rad/s) for two seconds fall asleep. Bullet's defaults suit
+// bigger worlds than a stage measured in tens of centimetres.
+constexpr float kSleepLinear = 0.05f;
+constexpr float kSleepAngular = 0.1f;
+constexpr float kTinyMass = 1e-6f;
+// A little resistance to rolling: round volumes in a compound (a capsule with another volume)
+// otherwise pick up a roll from Bullet's contacts and keep gaining on it.
+constexpr float kRollingFriction = 0.01f;
+
+bool Less(ComponentId x, ComponentId y) {
+    return x.index != y.index ? x.index < y.index : x.generation < y.generation;
+}
+
+btTransform Pose(Vec3 position, Quat rotation) { return btTransform(ToBt(rotation), ToBt(position)); }
+
+// An object's world pose without its scale.
+btTransform PoseOf(const GameObject& o) { return Pose(o.Position(), o.Rotation()); }
+
+// Contacts of solid volumes take the mean of the two surfaces. Bullet calls this for every new
+// contact point of objects flagged CF_CUSTOM_MATERIAL_CALLBACK; the wrappers carry the touching
+// (child) shapes, whose user pointers are the volumes' surfaces.
+bool MixSurfaces(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                 const btCollisionObjectWrapper* b, int, int) {
+    const auto* sa = static_cast<const SolidSurface*>(a->getCollisionShape()->getUserPointer());
+    const auto* sb = static_cast<const SolidSurface*>(b->getCollisionShape()->getUserPointer());
+    if (!sa || !sb) return false;
+    point.m_combinedFriction = 0.5f * (sa->friction + sb->friction);
+    point.m_combinedRestitution = 0.5f * (sa->bounciness + sb->bounciness);
+    return true;
+}
+
+// The simulation's shape of a volume: with Bullet's collision margin (kept inside a box), which
+// keeps resting contacts steady. The detection shapes have none.
+std::unique_ptr<btConvexInternalShape> MakeSolid(ColliderShape kind, Vec3 dims) {
+    switch (kind) {
+        case ColliderShape::Box: return std::make_unique<btBoxShape>(ToBt(dims));
+        case ColliderShape::Sphere: return std::make_unique<btSphereShape>(dims.x);
+        case ColliderShape::Capsule: return MakeCapsule(dims);
+    }
+    return nullptr;
+}
+
+float ShapeVolume(ColliderShape kind, Vec3 dims) {
+    constexpr float pi = 3.14159265f;
+    const float r = dims.x;
+    switch (kind) {
+        case ColliderShape::Box: return 8.0f * dims.x * dims.y * dims.z;
+        case ColliderShape::Sphere: return 4.0f / 3.0f * pi * r * r * r;
+        case ColliderShape::Capsule: return pi * r * r * (2.0f * dims.y + 4.0f / 3.0f * r);
+    }
+    return 0.0f;
+}
+
+float InnerRadius(ColliderShape kind, Vec3 dims) {
+    return kind == ColliderShape::Box ? std::min(dims.x, std::min(dims.y, dims.z)) : dims.x;
+}
+
+// Bullet damps as v *= (1 - d)^h per step of h seconds; this d gives v /= 1 + drag * h.
+float Damping(float drag, double h) {
+    if (drag <= 0.0f) return 0.0f;
+    return static_cast<float>(1.0 - std::pow(1.0 + drag * h, -1.0 / h));
+}
+
+// A collider's pose in its body's object frame (scale applied), through the local transforms
+// alone, so it stays bit-identical while nothing between them changes.
+btTransform PartPose(const Collider& c, const GameObject& bodyObject) {
+    Mat4 m(1.0f);
+    Quat q(1.0f, 0.0f, 0.0f, 0.0f);
+    for (const GameObject* o = &c.Object(); o && o != &bodyObject; o = o->Parent()) {
+        m = o->LocalMatrix() * m;
+        q = o->LocalRotation() * q;
+    }
+    m = glm::scale(Mat4(1.0f), bodyObject.LossyScale()) * m;
+    return Pose(Vec3(m * Vec4(c.center, 1.0f)), q);
+}
+
+// A frame whose x is `x` and whose z is `zHint` made square to it.
+btMatrix3x3 Basis(Vec3 x, Vec3 zHint) {
+    x = glm::length(x) > 1e-6f ? glm::normalize(x) : Vec3(1.0f, 0.0f, 0.0f);
+    Vec3 z = zHint - glm::dot(zHint, x) * x;
+    if (glm::length(z) < 1e-4f) z = glm::cross(x, std::abs(x.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0));
+    z = glm::normalize(z);
+    const Vec3 y = glm::cross(z, x);
+    return btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+}
+
+// A frame whose z is `z`: a hinge turns about its frame's z.
+btMatrix3x3 HingeBasis(Vec3 z) {
+    return Basis(glm::cross(z, std::abs(z.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)), z);
+}
+
+int KindOf(const Joint& joint) {
+    if (dynamic_cast<const CharacterJoint*>(&joint)) return 1;
+    if (dynamic_cast<const HingeJoint*>(&joint)) return 2;
+    return 0;
+}
+
+JointSpec SpecOf(const Joint& joint, int kind) {
+    JointSpec s;
+    s.kind = kind;
+    s.other = joint.connectedBody.Id();
+    s.anchor = joint.anchor;
+    s.axis = joint.axis;
+    if (kind == 1) {
+        const auto& cone = static_cast<const CharacterJoint&>(joint);
+        s.swingAxis = cone.swingAxis;
+        s.limitA = cone.swingLimit1;
+        s.limitB = cone.swingLimit2;
+        s.limitC = cone.twistLimit;
+    } else if (kind == 2) {
+        const auto& hinge = static_cast<const HingeJoint&>(joint);
+        s.limits = hinge.useLimits;
+        s.limitA = hinge.minAngle;
+        s.limitB = hinge.maxAngle;
+    }
+    return s;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Sim::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    // Every object of this world carries its layer as its user index.
+    const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return owner->LayersCollide(a->getUserIndex(), b->getUserIndex());
+}
+
+PhysicsWorld::Sim::Sim(btCollisionConfiguration& config)
+    : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Bounds of sleeping bodies and of statics that stay put need no refresh every step.
+    world.setForceUpdateAllAabbs(false);
+    gContactAddedCallback = MixSurfaces;
+}
+
+PhysicsWorld::Sim& PhysicsWorld::Simulation() {
+    if (!impl_->sim) {
+        impl_->sim = std::make_unique<Sim>(impl_->config);
+        impl_->sim->filter.owner = this;
+    }
+    return *impl_->sim;
+}
+
+// --- registration -----------------------------------------------------------------------------
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+    Sim& sim = Simulation();
+    auto b = std::make_unique<Body>();
+    b->id = body.Id();
+    b->rb = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &b->compound));
+    sim.byId[b->id] = b.get();
+    sim.bodies.push_back(std::move(b));
+}
+
+void PhysicsWorld::RemoveBody(ComponentId id) {
+    Sim* sim = impl_->sim.get();
+    Body* body = sim ? sim->FindBody(id) : nullptr;
+    if (!body) return;
+    DropJointsOf(*body);
+    if (body->inWorld) sim->world.removeRigidBody(body->rb.get());
+    for (auto& [vid, v] : impl_->volumes)
+        if (v->partOf == id) v->partOf = {};
+    sim->byId.erase(id);
+    sim->bodies.erase(std::find_if(sim->bodies.begin(), sim->bodies.end(),
+                                   [body](const std::unique_ptr<Body>& b) { return b.get() == body; }));
+}
+
+void PhysicsWorld::AddJoint(Joint& joint) {
+    auto record = std::make_unique<JointRecord>();
+    record->id = joint.Id();
+    record->kind = KindOf(joint);
+    Simulation().joints.push_back(std::move(record));
+}
+
+void PhysicsWorld::RemoveJoint(ComponentId id) {
+    Sim* sim = impl_->sim.get();
+    if (!sim) return;
+    auto it = std::find_if(sim->joints.begin(), sim->joints.end(),
+                           [id](const std::unique_ptr<JointRecord>& j) { return j->id == id; });
+    if (it == sim->joints.end()) return;
+    if ((*it)->constraint) sim->world.removeConstraint((*it)->constraint.get());
+    sim->joints.erase(it);
+}
+
+void PhysicsWorld::DropJointsOf(const Body& body) {
+    Sim& sim = *impl_->sim;
+    for (auto& joint : sim.joints)
+        if (joint->constraint && (joint->own == body.id || joint->other == body.id)) {
+            sim.world.removeConstraint(joint->constraint.get());
+            joint->constraint.reset();
+        }
+}
+
+void PhysicsWorld::DetachPart(Volume& v) {
+    Sim& sim = *impl_->sim;
+    Body* body = sim.FindBody(v.partOf);
+    v.partOf = {};
+    if (!body) return;
+    // Out of the world until rebuilt: its shape may be this very one.
+    if (body->inWorld) {
+        DropJointsOf(*body);
+        sim.world.removeRigidBody(body->rb.get());
+        body->inWorld = false;
+    }
+    body->compound.removeChildShape(v.solid.get());
+    body->rb->setCollisionShape(&body->compound);
+    body->dirty = true;
+}
+
+void PhysicsWorld::LeaveStatic(Volume& v) {
+    if (!v.fixedInWorld) return;
+    impl_->sim->world.removeCollisionObject(&v.fixed);
+    v.fixedInWorld = false;
+}
+
+// --- the steps --------------------------------------------------------------------------------
+
+void PhysicsWorld::Simulate(float dt) {
+    Sim& sim = *impl_->sim;
+    if (sim.bodies.empty()) {
+        sim.pending = 0.0;
+        return;
+    }
+    bool anyDynamic = false;
+    for (auto& b : sim.bodies) {
+        auto* body = static_cast<Rigidbody*>(engine_.Find(b->id));
+        if (!body) continue;
+        anyDynamic = anyDynamic || (!body->isKinematic && Participates(body));
+        if (body->isKinematic) {
+            body->pendingForce_ = body->pendingAcceleration_ = body->pendingImpulse_ = body->pendingVelocity_ =
+                body->pendingDelta_ = Vec3(0.0f);
+        } else if (dt > 0.0f && Participates(body)) {
+            // Folded at the frame's own dt, so a force pushes alike at any frame rate.
+            body->FoldForces(dt);
+        }
+    }
+
+    sim.pending += dt;
+    // The tolerance keeps float frame times that sum to a whole step from falling just short.
+    int steps = static_cast<int>(std::floor(sim.pending / kFixedStep + 1e-4));
+    double h = kFixedStep;
+    if (steps > kMaxSubSteps) {
+        h = sim.pending / kMaxSubSteps;
+        steps = kMaxSubSteps;
+        sim.pending = 0.0;
+    } else {
+        sim.pending -= steps * static_cast<double>(kFixedStep);
+    }
+    if (steps == 0) return;
+    // Without a dynamic body nothing can move: the steps are skipped (a ragdoll waiting as
+    // kinematic limbs costs nothing), and kinematic bodies snap to their objects on waking.
+    if (!anyDynamic) {
+        sim.idle = true;
+        return;
+    }
+
+    SyncSolids();
+    SyncBodies(h);
+    SyncJoints();
+    simMatrixChanged_ = false;
+    sim.idle = false;
+
+    for (int i = 0; i < steps; ++i) {
+        const btScalar t = static_cast<btScalar>(i + 1) / static_cast<btScalar>(steps);
+        for (auto& b : sim.bodies) {
+            if (!b->inWorld || !b->kinematic) continue;
+            btTransform pose;
+            pose.setOrigin(b->glideFrom.getOrigin().lerp(b->glideTo.getOrigin(), t));
+            pose.setRotation(b->glideFrom.getRotation().slerp(b->glideTo.getRotation(), t));
+            b->rb->setWorldTransform(pose);
+        }
+        // One fixed step per call (no maximum): the stepping above is Bullet's own, without its
+        // float accumulator, which drops a step now and then when frame times sum to whole steps.
+        sim.world.stepSimulation(static_cast<btScalar>(h), 0);
+    }
+    WriteBack();
+}
+
+void PhysicsWorld::SyncSolids() {
+    Sim& sim = *impl_->sim;
+    for (auto& b : sim.bodies) b->wanted.clear();
+
+    for (auto& [id, vp] : impl_->volumes) {
+        Volume& v = *vp;
+        Collider* c = Resolve(id);
+        bool solid = Participates(c) && !c->isTrigger;
+        Rigidbody* owner = solid ? c->AttachedRigidbody() : nullptr;
+        Body* body = owner ? sim.FindBody(owner->Id()) : nullptr;
+        // A switched-off body takes its shapes out of the simulation with it.
+        if (owner && !(body && Participates(owner))) solid = false;
+        if (!solid) {
+            LeaveStatic(v);
+            continue;
+        }
+
+        v.surface.friction = std::max(c->friction, 0.0f);
+        v.surface.bounciness = std::clamp(c->bounciness, 0.0f, 1.0f);
+        const Vec3 dims = WorldDims(*c);
+        if (!v.solid || dims != v.solidDims) {
+            // Nothing may hold the old shape once it is freed.
+            LeaveStatic(v);
+            DetachPart(v);
+            v.solid = MakeSolid(c->Shape(), dims);
+            v.solid->setUserPointer(&v.surface);
+            v.solidDims = dims;
+            v.fixed.setCollisionShape(v.solid.get());
+        }
+
+        if (body) {
+            LeaveStatic(v);
+            body->wanted.push_back({id, v.solid.get(), PartPose(*c, owner->Object())});
+            continue;
+        }
+        const GameObject& o = c->Object();
+        const btTransform pose = Pose(Vec3(o.LocalToWorld() * Vec4(c->center, 1.0f)), o.Rotation());
+        if (v.fixedInWorld && (o.Layer() != v.fixed.getUserIndex() || simMatrixChanged_)) LeaveStatic(v);
+        const bool moved = !(v.fixed.getWorldTransform() == pose);
+        if (moved) v.fixed.setWorldTransform(pose);
+        // Bullet's own combination (for predicted contacts) sees the same surface.
+        v.fixed.setFriction(v.surface.friction);
+        v.fixed.setRestitution(v.surface.bounciness);
+        if (!v.fixedInWorld) {
+            v.fixed.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                      btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+            v.fixed.setUserIndex(o.Layer());
+            sim.world.addCollisionObject(&v.fixed, btBroadphaseProxy::StaticFilter,
+                                         btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            // Asleep like Bullet's own static bodies: bodies asleep on it then cost nothing.
+            v.fixed.setActivationState(ISLAND_SLEEPING);
+            v.fixedInWorld = true;
+        } else if (moved) {
+            // Only awake objects have their bounds refreshed by the step.
+            sim.world.updateSingleAabb(&v.fixed);
+        }
+    }
+}
+
+void PhysicsWorld::SyncBodies(double h) {
+    Sim& sim = *impl_->sim;
+    auto dynamic = [this](const Rigidbody* body) { return body && !body->isKinematic && Participates(body); };
+    for (auto& b : sim.bodies) b->linked = false;
+    for (auto& j : sim.joints) {
+        const auto* joint = static_cast<const Joint*>(engine_.Find(j->id));
+        if (!joint || !Participates(joint)) continue;
+        const Rigidbody* own = joint->Object().GetComponent<Rigidbody>();
+        const Rigidbody* other = joint->connectedBody.Get();
+        if (Body* b = own ? sim.FindBody(own->Id()) : nullptr) b->linked = b->linked || dynamic(other);
+        if (Body* b = other ? sim.FindBody(other->Id()) : nullptr) b->linked = b->linked || dynamic(own);
+    }
+
+    for (auto& bp : sim.bodies) {
+        Body& b = *bp;
+        auto* body = static_cast<Rigidbody*>(engine_.Find(b.id));
+        btRigidBody& rb = *b.rb;
+        // A kinematic body with no solid volume matters only to a dynamic body it is joined to:
+        // otherwise it stays out (limbs of a ragdoll waiting as animated triggers cost nothing).
+        const bool idleKinematic = body && body->isKinematic && b.wanted.empty() && !b.linked;
+        if (!body || !Participates(body) || idleKinematic) {
+            if (b.inWorld) {
+                DropJointsOf(b);
+                sim.world.removeRigidBody(&rb);
+                b.inWorld = false;
+            }
+            continue;
+        }
+        std::sort(b.wanted.begin(), b.wanted.end(),
+                  [](const Body::Part& x, const Body::Part& y) { return Less(x.collider, y.collider); });
+        const GameObject& o = body->Object();
+        const ObjectId parent = o.Parent() ? o.Parent()->Id() : ObjectId{};
+        if (b.dirty || !b.inWorld || b.wanted != b.parts || body->isKinematic != b.kinematic ||
+            std::max(body->mass, kTinyMass) != b.mass || o.Layer() != b.layer || simMatrixChanged_) {
+            RebuildBody(b, *body);
+        } else if (!b.kinematic && (o.LocalPosition() != b.writtenPosition ||
+                                    o.LocalRotation() != b.writtenRotation || !(parent == b.writtenParent))) {
+            // Moved by code since the last step: the body goes there, keeping its velocity.
+            const btTransform pose = PoseOf(o) * b.principal;
+            rb.setWorldTransform(pose);
+            rb.setInterpolationWorldTransform(pose);
+            rb.activate(true);
+        }
+        b.writtenPosition = o.LocalPosition();
+        b.writtenRotation = o.LocalRotation();
+        b.writtenParent = parent;
+
+        rb.setGravity(body->useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
+        if (const Vec3 damped(body->drag, body->angularDrag, static_cast<float>(h)); damped != b.dampedFor) {
+            rb.setDamping(Damping(body->drag, h), Damping(body->angularDrag, h));
+            b.dampedFor = damped;
+        }
+        const bool continuous = body->collisionDetectionMode != CollisionDetectionMode::Discrete && b.inner > 0.0f;
+        // Swept when it moves more than half its core in a step; the swept sphere fits inside it.
+        rb.setCcdMotionThreshold(continuous ? 0.5f * b.inner : 0.0f);
+        rb.setCcdSweptSphereRadius(continuous ? 0.5f * b.inner : 0.0f);
+
+        if (b.kinematic) {
+            body->velocitySet_ = false;
+            b.glideTo = PoseOf(o) * b.principal;
+            if (sim.idle) {
+                rb.setWorldTransform(b.glideTo);
+                rb.setInterpolationWorldTransform(b.glideTo);
+            }
+            b.glideFrom = rb.getWorldTransform();
+            continue;
+        }
+        if (body->velocitySet_) {
+            rb.setLinearVelocity(ToBt(body->velocity_));
+            rb.setAngularVelocity(ToBt(body->angularVelocity_));
+            body->velocitySet_ = false;
+            rb.activate(true);
+        }
+        if (body->pendingDelta_ != Vec3(0.0f)) {
+            rb.setLinearVelocity(rb.getLinearVelocity() + ToBt(body->pendingDelta_));
+            body->pendingDelta_ = Vec3(0.0f);
+            rb.activate(true);
+        }
+    }
+}
+
+void PhysicsWorld::RebuildBody(Body& b, Rigidbody& body) {
+    Sim& sim = *impl_->sim;
+    btRigidBody& rb = *b.rb;
+    const bool wasIn = b.inWorld;
+    const bool wasKinematic = b.kinematic;
+    DropJointsOf(b);
+    if (b.inWorld) sim.world.removeRigidBody(&rb);
+    b.inWorld = false;
+
+    for (const Body::Part& part : b.parts)
+        if (auto it = impl_->volumes.find(part.collider); it != impl_->volumes.end()) it->second->partOf = {};
+    while (b.compound.getNumChildShapes() > 0) b.compound.removeChildShapeByIndex(b.compound.getNumChildShapes() - 1);
+    b.parts = b.wanted;
+    b.kinematic = body.isKinematic;
+    b.mass = std::max(body.mass, kTinyMass);
+    b.layer = body.Object().Layer();
+    b.dirty = false;
+    ++b.revision;
+
+    // Mass spread over the parts by volume, centred on the centre of mass.
+    btTransform principal = btTransform::getIdentity();
+    btVector3 inertia(0, 0, 0);
+    b.inner = 0.0f;
+    const SolidSurface* surface = nullptr;
+    std::vector<btScalar> masses;
+    float total = 0.0f;
+    for (const Body::Part& part : b.parts) {
+        Volume& v = *impl_->volumes.at(part.collider);
+        v.partOf = b.id;
+        const float volume = std::max(ShapeVolume(v.kind, v.solidDims), 1e-12f);
+        masses.push_back(volume);
+        total += volume;
+        const float inner = InnerRadius(v.kind, v.solidDims);
+        b.inner = b.inner == 0.0f ? inner : std::min(b.inner, inner);
+        if (!surface) surface = &v.surface;
+    }
+    if (b.parts.size() == 1) {
+        // A single volume is the body's shape itself: Bullet sweeps only convex bodies.
+        const Body::Part& part = b.parts.front();
+        principal = part.local;
+        part.shape->calculateLocalInertia(b.mass, inertia);
+        rb.setCollisionShape(const_cast<btCollisionShape*>(part.shape));
+    } else {
+        for (const Body::Part& part : b.parts)
+            b.compound.addChildShape(part.local, const_cast<btCollisionShape*>(part.shape));
+        if (!b.parts.empty()) {
+            for (btScalar& m : masses) m *= b.mass / total;
+            b.compound.calculatePrincipalAxisTransform(masses.data(), principal, inertia);
+            const btTransform toPrincipal = principal.inverse();
+            for (int i = 0; i < b.compound.getNumChildShapes(); ++i)
+                b.compound.updateChildTransform(i, toPrincipal * b.parts[static_cast<size_t>(i)].local,
+                                                i + 1 == b.compound.getNumChildShapes());
+        }
+        rb.setCollisionShape(&b.compound);
+    }
+    b.principal = principal;
+
+    if (b.kinematic) {
+        rb.setMassProps(0.0f, btVector3(0, 0, 0));
+        // Bullet marks a massless body static; a kinematic one must stay in the moving list so
+        // that its velocity is worked out from its motion.
+        rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    } else {
+        rb.setMassProps(b.mass, inertia);
+        rb.setCollisionFlags((rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT) |
+                             btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    }
+    rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rb.setSleepingThresholds(kSleepLinear, kSleepAngular);
+    rb.setRollingFriction(kRollingFriction);
+    if (surface) {
+        rb.setFriction(surface->friction);
+        rb.setRestitution(surface->bounciness);
+    }
+    rb.setUserIndex(b.layer);
+
+    const btTransform pose = PoseOf(body.Object()) * principal;
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    if (!wasIn) {
+        rb.setLinearVelocity(b.kinematic ? btVector3(0, 0, 0) : ToBt(body.velocity_));
+        rb.setAngularVelocity(b.kinematic ? btVector3(0, 0, 0) : ToBt(body.angularVelocity_));
+    } else if (wasKinematic && !b.kinematic) {
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    rb.setInterpolationLinearVelocity(rb.getLinearVelocity());
+    rb.setInterpolationAngularVelocity(rb.getAngularVelocity());
+    rb.updateInertiaTensor();
+
+    // A body without solid parts touches nothing (it still falls and holds joints).
+    int group = btBroadphaseProxy::DefaultFilter, mask = btBroadphaseProxy::AllFilter;
+    if (b.parts.empty()) {
+        group = btBroadphaseProxy::StaticFilter;
+        mask = 0;
+    } else if (b.kinematic) {
+        group = btBroadphaseProxy::StaticFilter;
+        mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    }
+    sim.world.addRigidBody(&rb, group, mask);
+    rb.forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rb.setDeactivationTime(0.0f);
+    b.inWorld = true;
+}
+
+void PhysicsWorld::SyncJoints() {
+    Sim& sim = *impl_->sim;
+    for (auto& jp : sim.joints) {
+        JointRecord& j = *jp;
+        auto* joint = static_cast<Joint*>(engine_.Find(j.id));
+        const Rigidbody* ownBody = joint ? joint->Object().GetComponent<Rigidbody>() : nullptr;
+        const Rigidbody* otherBody = joint ? joint->connectedBody.Get() : nullptr;
+        Body* own = ownBody ? sim.FindBody(ownBody->Id()) : nullptr;
+        Body* other = otherBody ? sim.FindBody(otherBody->Id()) : nullptr;
+        const JointSpec spec = joint ? SpecOf(*joint, j.kind) : JointSpec{};
+        // An empty connectedBody joins the world; one whose body is gone joins nothing.
+        const bool want = joint && spec.kind != 0 && Participates(joint) && own && own->inWorld &&
+                          (!spec.other || (other && other->inWorld && other != own));
+        if (!want) {
+            if (j.constraint) sim.world.removeConstraint(j.constraint.get());
+            j.constraint.reset();
+            continue;
+        }
+        const int otherRevision = other ? other->revision : 0;
+        if (j.constraint && spec == j.spec && j.own == own->id && own->revision == j.ownRevision &&
+            otherRevision == j.otherRevision)
+            continue;
+        if (j.constraint) sim.world.removeConstraint(j.constraint.get());
+        j.constraint.reset();
+
+        const GameObject& ownObject = ownBody->Object();
+        if (!j.posed || !spec.SamePose(j.posedFor)) {
+            // The rest pose: both sides as they stand now.
+            const Vec3 anchor = spec.anchor * ownObject.LossyScale();
+            j.ownFrame = btTransform(spec.kind == 1 ? Basis(spec.axis, spec.swingAxis) : HingeBasis(spec.axis),
+                                     ToBt(anchor));
+            const btTransform world = PoseOf(ownObject) * j.ownFrame;
+            j.otherFrame = otherBody ? PoseOf(otherBody->Object()).inverse() * world : world;
+            j.posed = true;
+            j.posedFor = spec;
+        }
+        // Bullet's frames are relative to the bodies' centres of mass.
+        btRigidBody& rbA = other ? *other->rb : btTypedConstraint::getFixedBody();
+        const btTransform frameA = other ? other->principal.inverse() * j.otherFrame : j.otherFrame;
+        const btTransform frameB = own->principal.inverse() * j.ownFrame;
+        if (spec.kind == 1) {
+            auto cone = std::make_unique<btConeTwistConstraint>(rbA, *own->rb, frameA, frameB);
+            cone->setLimit(glm::radians(spec.limitA), glm::radians(spec.limitB), glm::radians(spec.limitC));
+            j.constraint = std::move(cone);
+        } else {
+            auto hinge = std::make_unique<btHingeConstraint>(rbA, *own->rb, frameA, frameB);
+            // Bullet measures the connected side against this one: the opposite sense.
+            if (spec.limits) hinge->setLimit(-glm::radians(spec.limitB), -glm::radians(spec.limitA));
+            j.constraint = std::move(hinge);
+        }
+        sim.world.addConstraint(j.constraint.get(), other != nullptr);
+        own->rb->activate(true);
+        if (other) other->rb->activate(true);
+        j.spec = spec;
+        j.own = own->id;
+        j.other = other ? other->id : ComponentId{};
+        j.ownRevision = own->revision;
+        j.otherRevision = otherRevision;
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    Sim& sim = *impl_->sim;
+    std::vector<std::pair<int, Body*>> moved;
+    for (auto& bp : sim.bodies) {
+        Body& b = *bp;
+        if (!b.inWorld) continue;
+        auto* body = static_cast<Rigidbody*>(engine_.Find(b.id));
+        if (!body) continue;
+        body->velocity_ = FromBt(b.rb->getLinearVelocity());
+        body->angularVelocity_ = FromBt(b.rb->getAngularVelocity());
+        if (b.kinematic || !b.rb->isActive()) continue;
+        int depth = 0;
+        for (const GameObject* p = body->Object().Parent(); p; p = p->Parent()) ++depth;
+        moved.emplace_back(depth, &b);
+    }
+    // Parents first: a child's world pose is only right once its parent's is.
+    std::stable_sort(moved.begin(), moved.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& [depth, b] : moved) {
+        GameObject& o = engine_.Find(b->id)->Object();
+        const btTransform pose = b->rb->getWorldTransform() * b->principal.inverse();
+        o.SetPosition(FromBt(pose.getOrigin()));
+        o.SetRotation(FromBt(pose.getRotation()));
+        b->writtenPosition = o.LocalPosition();
+        b->writtenRotation = o.LocalRotation();
+    }
+}
+
+}  // namespace host
