@@ -26,12 +26,8 @@ void FXUtils::SetIsPlaying(bool value) {
 
 void FXUtils::Destroy() {
     SetIsPlaying(false);
-    // A delayed call rather than a sequence: it still comes if stopping deactivated this object.
-    if (autoDestroyDelay > 0.0f) CallLater("DestroyNow", autoDestroyDelay);
-    else DestroyNow();
+    GetEngine().Destroy(&Object(), autoDestroyDelay);
 }
-
-void FXUtils::DestroyNow() { GetEngine().Destroy(&Object()); }
 
 void FXUtils::PlayOnce() {
     for (const host::Ref<host::ParticleSystem>& ref : particleSystems)

@@ -35,8 +35,6 @@ public:
     void SetIsPlaying(bool value);
     // Stops playing, then removes the object after autoDestroyDelay seconds.
     void Destroy();
-    // Removes the object at the end of this frame: the delayed end of Destroy.
-    void DestroyNow();
     // Plays every emitter, in order, with the emitters below it.
     void PlayOnce();
 

@@ -58,7 +58,6 @@ void RegisterFxTypes(host::TypeRegistry& registry) {
         .Field("autoEnableTime", &U::autoEnableTime)
         .Property("IsPlaying", &U::IsPlaying, &U::SetIsPlaying)
         .Op("Destroy", &U::Destroy)
-        .Op("DestroyNow", &U::DestroyNow)
         .Op("PlayOnce", &U::PlayOnce);
 
     // "LineWitdh" is the property's authored name.
