@@ -2,11 +2,13 @@
 
 #include "host/physics/Collider.h"
 #include "host/physics/Joint.h"
+#include "host/physics/PhysicsSettings.h"
 #include "host/physics/Rigidbody.h"
 
 namespace host {
 
 void RegisterPhysicsTypes(TypeRegistry& registry) {
+    registry.Add<PhysicsSettings>("PhysicsSettings").Field("ignoredLayerPairs", &PhysicsSettings::ignoredLayerPairs);
     registry.Add<Collider>("Collider")
         .Field("isTrigger", &Collider::isTrigger)
         .Field("center", &Collider::center)
