@@ -88,15 +88,15 @@ struct PhysicsWorld::Body {
 };
 
 // What a joint was built from; a change rebuilds it.
-struct JointSpec {
+struct JointSetup {
     int kind = 0;  // 1 cone-twist, 2 hinge
     ComponentId other;
     Vec3 anchor{0.0f}, axis{0.0f}, swingAxis{0.0f};
     float limitA = 0.0f, limitB = 0.0f, limitC = 0.0f;
     bool limits = false;
-    bool operator==(const JointSpec&) const = default;
+    bool operator==(const JointSetup&) const = default;
     // Whether the rest pose taken for `o` still holds.
-    bool SamePose(const JointSpec& o) const {
+    bool SamePose(const JointSetup& o) const {
         return kind == o.kind && other == o.other && anchor == o.anchor && axis == o.axis &&
                swingAxis == o.swingAxis;
     }
@@ -104,14 +104,14 @@ struct JointSpec {
 
 struct PhysicsWorld::JointRecord {
     ComponentId id;
-    int kind = 0;  // JointSpec::kind of its class; 0 for a class the world does not build
+    int kind = 0;  // JointSetup::kind of its class; 0 for a class the world does not build
     std::unique_ptr<btTypedConstraint> constraint;  // while it is in the world
-    JointSpec spec;  // as built
+    JointSetup setup;  // as built
     ComponentId own, other;
     int ownRevision = 0, otherRevision = 0;
     // The rest pose: the joint's frame in each side's object frame (the world's for no body).
     bool posed = false;
-    JointSpec posedFor;
+    JointSetup posedFor;
     btTransform ownFrame, otherFrame;
 };
 

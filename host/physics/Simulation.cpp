@@ -111,8 +111,8 @@ int KindOf(const Joint& joint) {
     return 0;
 }
 
-JointSpec SpecOf(const Joint& joint, int kind) {
-    JointSpec s;
+JointSetup SetupOf(const Joint& joint, int kind) {
+    JointSetup s;
     s.kind = kind;
     s.other = joint.connectedBody.Id();
     s.anchor = joint.anchor;
@@ -550,51 +550,51 @@ void PhysicsWorld::SyncJoints() {
         const Rigidbody* otherBody = joint ? joint->connectedBody.Get() : nullptr;
         Body* own = ownBody ? sim.FindBody(ownBody->Id()) : nullptr;
         Body* other = otherBody ? sim.FindBody(otherBody->Id()) : nullptr;
-        const JointSpec spec = joint ? SpecOf(*joint, j.kind) : JointSpec{};
+        const JointSetup setup = joint ? SetupOf(*joint, j.kind) : JointSetup{};
         // An empty connectedBody joins the world; one whose body is gone joins nothing.
-        const bool want = joint && spec.kind != 0 && Participates(joint) && own && own->inWorld &&
-                          (!spec.other || (other && other->inWorld && other != own));
+        const bool want = joint && setup.kind != 0 && Participates(joint) && own && own->inWorld &&
+                          (!setup.other || (other && other->inWorld && other != own));
         if (!want) {
             if (j.constraint) sim.world.removeConstraint(j.constraint.get());
             j.constraint.reset();
             continue;
         }
         const int otherRevision = other ? other->revision : 0;
-        if (j.constraint && spec == j.spec && j.own == own->id && own->revision == j.ownRevision &&
+        if (j.constraint && setup == j.setup && j.own == own->id && own->revision == j.ownRevision &&
             otherRevision == j.otherRevision)
             continue;
         if (j.constraint) sim.world.removeConstraint(j.constraint.get());
         j.constraint.reset();
 
         const GameObject& ownObject = ownBody->Object();
-        if (!j.posed || !spec.SamePose(j.posedFor)) {
+        if (!j.posed || !setup.SamePose(j.posedFor)) {
             // The rest pose: both sides as they stand now.
-            const Vec3 anchor = spec.anchor * ownObject.LossyScale();
-            j.ownFrame = btTransform(spec.kind == 1 ? Basis(spec.axis, spec.swingAxis) : HingeBasis(spec.axis),
+            const Vec3 anchor = setup.anchor * ownObject.LossyScale();
+            j.ownFrame = btTransform(setup.kind == 1 ? Basis(setup.axis, setup.swingAxis) : HingeBasis(setup.axis),
                                      ToBt(anchor));
             const btTransform world = PoseOf(ownObject) * j.ownFrame;
             j.otherFrame = otherBody ? PoseOf(otherBody->Object()).inverse() * world : world;
             j.posed = true;
-            j.posedFor = spec;
+            j.posedFor = setup;
         }
         // Bullet's frames are relative to the bodies' centres of mass.
         btRigidBody& rbA = other ? *other->rb : btTypedConstraint::getFixedBody();
         const btTransform frameA = other ? other->principal.inverse() * j.otherFrame : j.otherFrame;
         const btTransform frameB = own->principal.inverse() * j.ownFrame;
-        if (spec.kind == 1) {
+        if (setup.kind == 1) {
             auto cone = std::make_unique<btConeTwistConstraint>(rbA, *own->rb, frameA, frameB);
-            cone->setLimit(glm::radians(spec.limitA), glm::radians(spec.limitB), glm::radians(spec.limitC));
+            cone->setLimit(glm::radians(setup.limitA), glm::radians(setup.limitB), glm::radians(setup.limitC));
             j.constraint = std::move(cone);
         } else {
             auto hinge = std::make_unique<btHingeConstraint>(rbA, *own->rb, frameA, frameB);
             // Bullet measures the connected side against this one: the opposite sense.
-            if (spec.limits) hinge->setLimit(-glm::radians(spec.limitB), -glm::radians(spec.limitA));
+            if (setup.limits) hinge->setLimit(-glm::radians(setup.limitB), -glm::radians(setup.limitA));
             j.constraint = std::move(hinge);
         }
         sim.world.addConstraint(j.constraint.get(), other != nullptr);
         own->rb->activate(true);
         if (other) other->rb->activate(true);
-        j.spec = spec;
+        j.setup = setup;
         j.own = own->id;
         j.other = other ? other->id : ComponentId{};
         j.ownRevision = own->revision;
