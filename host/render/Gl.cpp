@@ -36,6 +36,15 @@ GLuint Compile(const Api& gl, bool es, GLenum kind, const char* body, std::strin
 
 }  // namespace
 
+GLuint MakeRenderbuffer(const Api& gl, GLenum format, int samples, int width, int height) {
+    GLuint rb = 0;
+    gl.GenRenderbuffers(1, &rb);
+    gl.BindRenderbuffer(kRenderbuffer, rb);
+    if (samples > 1) gl.RenderbufferStorageMultisample(kRenderbuffer, samples, format, width, height);
+    else gl.RenderbufferStorage(kRenderbuffer, format, width, height);
+    return rb;
+}
+
 GLuint BuildProgram(const Api& gl, bool es, const char* vertex, const char* fragment, std::string& error) {
     const GLuint vs = Compile(gl, es, kVertexShader, vertex, error);
     if (!vs) return 0;

@@ -164,4 +164,7 @@ bool LoadApi(Api& api, std::string& error);
 // lines of the context's kind (`es`). 0 with the compiler's or linker's message in `error`.
 GLuint BuildProgram(const Api& api, bool es, const char* vertex, const char* fragment, std::string& error);
 
+// A new renderbuffer of `format`, multisampled when `samples` > 1; left bound.
+GLuint MakeRenderbuffer(const Api& api, GLenum format, int samples, int width, int height);
+
 }  // namespace host::gl

@@ -149,14 +149,6 @@ bool PostPasses::EnsureTargets(int width, int height, int samples) {
     if (scene_.fbo && width == width_ && height == height_ && samples == samples_) return true;
     DropTargets();
     const Api& gl = *gl_;
-    auto renderbuffer = [&](GLenum format) {
-        GLuint rb = 0;
-        gl.GenRenderbuffers(1, &rb);
-        gl.BindRenderbuffer(kRenderbuffer, rb);
-        if (samples > 1) gl.RenderbufferStorageMultisample(kRenderbuffer, samples, format, width, height);
-        else gl.RenderbufferStorage(kRenderbuffer, format, width, height);
-        return rb;
-    };
     auto pass = [&](Pass& p, int w, int h) {
         p.texture = Texture(w, h);
         gl.GenFramebuffers(1, &p.fbo);
@@ -173,10 +165,10 @@ bool PostPasses::EnsureTargets(int width, int height, int samples) {
             ok = gl.CheckFramebufferStatus(kFramebuffer) == kFramebufferComplete;
             gl.GenFramebuffers(1, &drawFbo_);
             gl.BindFramebuffer(kFramebuffer, drawFbo_);
-            drawColor_ = renderbuffer(kRgba8);
+            drawColor_ = MakeRenderbuffer(gl, kRgba8, samples, width, height);
             gl.FramebufferRenderbuffer(kFramebuffer, kColorAttachment0, kRenderbuffer, drawColor_);
         }
-        depth_ = renderbuffer(kDepthComponent24);
+        depth_ = MakeRenderbuffer(gl, kDepthComponent24, samples, width, height);
         gl.FramebufferRenderbuffer(kFramebuffer, kDepthAttachment, kRenderbuffer, depth_);
         ok = ok && gl.CheckFramebufferStatus(kFramebuffer) == kFramebufferComplete;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -22,9 +23,9 @@ namespace {
 
 using namespace gl;
 
-constexpr const char* kMeshVertex = R"(
+// The vertex position and the per-instance pose and colour that the mesh and outline programs share.
+constexpr const char* kMeshInstanceInputs = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
 layout(location = 4) in vec4 iModel2;
@@ -33,6 +34,10 @@ layout(location = 6) in vec3 iNormal0;
 layout(location = 7) in vec3 iNormal1;
 layout(location = 8) in vec3 iNormal2;
 layout(location = 9) in vec4 iColor;
+)";
+
+const std::string kMeshVertex = std::string(kMeshInstanceInputs) + R"(
+layout(location = 1) in vec3 aNormal;
 layout(location = 10) in vec4 iEmission;
 layout(location = 11) in vec4 iParams;
 layout(location = 12) in vec4 iOutline;
@@ -104,16 +109,7 @@ void main() {
 
 // The surface pushed out along its welded normals, by world units or (in clip space) by pixels
 // of the picture; only its back faces are drawn, so the mesh itself covers all but the rim.
-constexpr const char* kOutlineVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec3 iNormal0;
-layout(location = 7) in vec3 iNormal1;
-layout(location = 8) in vec3 iNormal2;
-layout(location = 9) in vec4 iColor;
+const std::string kOutlineVertex = std::string(kMeshInstanceInputs) + R"(
 layout(location = 11) in vec4 iParams;
 layout(location = 13) in vec3 aWelded;
 uniform mat4 uViewProjection;
@@ -498,15 +494,6 @@ struct Renderer::Impl {
         target = Target{};
     }
 
-    GLuint Renderbuffer(GLenum format, int samples, int width, int height) {
-        GLuint rb = 0;
-        gl.GenRenderbuffers(1, &rb);
-        gl.BindRenderbuffer(kRenderbuffer, rb);
-        if (samples > 1) gl.RenderbufferStorageMultisample(kRenderbuffer, samples, format, width, height);
-        else gl.RenderbufferStorage(kRenderbuffer, format, width, height);
-        return rb;
-    }
-
     // A multisampled target resolved into a plain one for reading; a plain one alone where the
     // context offers no multisampling.
     bool EnsureTarget(int width, int height, std::string& error) {
@@ -519,15 +506,15 @@ struct Renderer::Impl {
         target.height = height;
         gl.GenFramebuffers(1, &target.drawFbo);
         gl.BindFramebuffer(kFramebuffer, target.drawFbo);
-        target.color = Renderbuffer(kRgba8, target.samples, width, height);
+        target.color = MakeRenderbuffer(gl, kRgba8, target.samples, width, height);
         gl.FramebufferRenderbuffer(kFramebuffer, kColorAttachment0, kRenderbuffer, target.color);
-        target.depth = Renderbuffer(kDepthComponent24, target.samples, width, height);
+        target.depth = MakeRenderbuffer(gl, kDepthComponent24, target.samples, width, height);
         gl.FramebufferRenderbuffer(kFramebuffer, kDepthAttachment, kRenderbuffer, target.depth);
         bool ok = gl.CheckFramebufferStatus(kFramebuffer) == kFramebufferComplete;
         if (ok && target.samples > 1) {
             gl.GenFramebuffers(1, &target.resolveFbo);
             gl.BindFramebuffer(kFramebuffer, target.resolveFbo);
-            target.resolveColor = Renderbuffer(kRgba8, 0, width, height);
+            target.resolveColor = MakeRenderbuffer(gl, kRgba8, 0, width, height);
             gl.FramebufferRenderbuffer(kFramebuffer, kColorAttachment0, kRenderbuffer, target.resolveColor);
             ok = gl.CheckFramebufferStatus(kFramebuffer) == kFramebufferComplete;
         }
@@ -559,9 +546,9 @@ bool Renderer::Init(const std::string& assetsRoot, std::string& error) {
     }
     r.es = std::strstr(version, "OpenGL ES") != nullptr;
     if (!r.resources.Build(assetsRoot, r.warnings, error)) return false;
-    r.meshProgram = BuildProgram(r.gl, r.es, kMeshVertex, kMeshFragment, error);
+    r.meshProgram = BuildProgram(r.gl, r.es, kMeshVertex.c_str(), kMeshFragment, error);
     if (r.meshProgram) r.quadProgram = BuildProgram(r.gl, r.es, kQuadVertex, kQuadFragment, error);
-    if (r.quadProgram) r.outlineProgram = BuildProgram(r.gl, r.es, kOutlineVertex, kOutlineFragment, error);
+    if (r.quadProgram) r.outlineProgram = BuildProgram(r.gl, r.es, kOutlineVertex.c_str(), kOutlineFragment, error);
     if (!r.outlineProgram || !r.post.Init(r.gl, r.es, error)) {
         r.gl.DeleteProgram(r.meshProgram);
         r.gl.DeleteProgram(r.quadProgram);
