@@ -22,8 +22,13 @@ void UIScore::SetScoreUI(float value) {
     scoreUI_ = value;
     game::GameManager* game = game::GameManager::Instance();
     if (!game) return;
-    if (host::Text* label = scoreText.Get())
-        label->SetText(std::to_string(std::lround(value)) + " / " + std::to_string(game->totalScore));
+    // Written only when the whole number changes: the bar eases every frame.
+    const long shown = std::lround(value);
+    if (host::Text* label = scoreText.Get(); label && (shown != shownScore_ || game->totalScore != shownTotal_)) {
+        shownScore_ = shown;
+        shownTotal_ = game->totalScore;
+        label->SetText(std::to_string(shown) + " / " + std::to_string(shownTotal_));
+    }
     host::Image* bar = scoreBar.Get();
     if (!bar) return;
     bar->SetFillAmount(value / static_cast<float>(game->totalScore));

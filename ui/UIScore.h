@@ -28,6 +28,8 @@ protected:
 
 private:
     float scoreUI_ = 0.0f;
+    long shownScore_ = -1;  // what scoreText shows
+    int shownTotal_ = -1;
 };
 
 }  // namespace ui
