@@ -169,6 +169,10 @@ OpValue ParseArg(OpKind kind, const Json* arg, const std::string& pointer, const
     if (kind == OpKind::Bool) return ParseBool(*arg, at);
     if (kind == OpKind::Int) return ParseInt(*arg, at);
     if (kind == OpKind::Float) return ParseFloat(*arg, at);
+    if (kind == OpKind::Vec2) return ParseVec<2>(*arg, at);
+    if (kind == OpKind::Vec3) return ParseVec<3>(*arg, at);
+    if (kind == OpKind::Vec4) return ParseVec<4>(*arg, at);
+    if (kind == OpKind::Color) return ParseColor(*arg, at);
     return ParseString(*arg, at);
 }
 

@@ -58,7 +58,11 @@ bool CallOperation(Component& component, std::string_view operation, const OpVal
                          (op->arg == OpKind::Int && std::holds_alternative<int>(converted)) ||
                          (op->arg == OpKind::Float && std::holds_alternative<float>(converted)) ||
                          (op->arg == OpKind::String && std::holds_alternative<std::string>(converted)) ||
-                         (op->arg == OpKind::Object && std::holds_alternative<ObjectId>(converted));
+                         (op->arg == OpKind::Object && std::holds_alternative<ObjectId>(converted)) ||
+                         (op->arg == OpKind::Vec2 && std::holds_alternative<Vec2>(converted)) ||
+                         (op->arg == OpKind::Vec3 && std::holds_alternative<Vec3>(converted)) ||
+                         (op->arg == OpKind::Vec4 && std::holds_alternative<Vec4>(converted)) ||
+                         (op->arg == OpKind::Color && std::holds_alternative<Color>(converted));
     if (!matches) return false;
     OpValue r = op->call(component, converted);
     if (result) *result = std::move(r);

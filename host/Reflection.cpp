@@ -1,6 +1,7 @@
 #include "host/Reflection.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace host {
@@ -13,9 +14,62 @@ std::string_view OpKindName(OpKind kind) {
         case OpKind::Float: return "float";
         case OpKind::String: return "string";
         case OpKind::Object: return "object";
+        case OpKind::Vec2: return "2-vector";
+        case OpKind::Vec3: return "3-vector";
+        case OpKind::Vec4: return "4-vector";
+        case OpKind::Color: return "color";
     }
     return "none";
 }
+
+namespace {
+
+// Numbers separated by commas and/or spaces; false unless there are exactly `count`.
+bool ParseNumbers(std::string_view text, size_t count, float* out) {
+    std::string s(text);
+    for (char& c : s)
+        if (c == ',') c = ' ';
+    const char* p = s.c_str();
+    size_t n = 0;
+    while (true) {
+        while (*p == ' ') ++p;
+        if (*p == '\0') break;
+        if (n == count) return false;
+        char* end = nullptr;
+        const float v = std::strtof(p, &end);
+        if (end == p || (*end != ' ' && *end != '\0') || !std::isfinite(v)) return false;
+        out[n++] = v;
+        p = end;
+    }
+    return n == count;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseColorText(std::string_view s, Color& out) {
+    float ch[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (!s.empty() && s[0] == '#') {
+        if (s.size() != 7 && s.size() != 9) return false;
+        for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+            const int hi = HexDigit(s[i * 2 + 1]), lo = HexDigit(s[i * 2 + 2]);
+            if (hi < 0 || lo < 0) return false;
+            ch[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+        }
+    } else if (!ParseNumbers(s, 4, ch) && !ParseNumbers(s, 3, ch)) {
+        return false;
+    }
+    for (float c : ch)
+        if (c < 0.0f || c > 1.0f) return false;
+    out = Color{ch[0], ch[1], ch[2], ch[3]};
+    return true;
+}
+
+}  // namespace
 
 bool ParseOpValue(OpKind kind, std::string_view text, OpValue& out) {
     const std::string s(text);
@@ -50,6 +104,30 @@ bool ParseOpValue(OpKind kind, std::string_view text, OpValue& out) {
             return true;
         case OpKind::Object:
             return false;  // objects are passed by events, never written as text
+        case OpKind::Vec2: {
+            Vec2 v;
+            if (!ParseNumbers(text, 2, &v[0])) return false;
+            out = v;
+            return true;
+        }
+        case OpKind::Vec3: {
+            Vec3 v;
+            if (!ParseNumbers(text, 3, &v[0])) return false;
+            out = v;
+            return true;
+        }
+        case OpKind::Vec4: {
+            Vec4 v;
+            if (!ParseNumbers(text, 4, &v[0])) return false;
+            out = v;
+            return true;
+        }
+        case OpKind::Color: {
+            Color c;
+            if (!ParseColorText(text, c)) return false;
+            out = c;
+            return true;
+        }
     }
     return false;
 }

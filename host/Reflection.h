@@ -36,11 +36,13 @@ public:
 
 // Argument and result of an operation. An Object argument is never authored: it is the value a
 // designer event passes on when it is invoked with one (the other volume of a trigger contact).
-using OpValue = std::variant<std::monostate, bool, int, float, std::string, ObjectId>;
-enum class OpKind : uint8_t { None, Bool, Int, Float, String, Object };
+using OpValue = std::variant<std::monostate, bool, int, float, std::string, ObjectId, Vec2, Vec3, Vec4, Color>;
+enum class OpKind : uint8_t { None, Bool, Int, Float, String, Object, Vec2, Vec3, Vec4, Color };
 
 std::string_view OpKindName(OpKind kind);
-// Parses text ("true", "3", "0.5", anything for strings) into a value of `kind`.
+// Parses text ("true", "3", "0.5", anything for strings; vectors as numbers separated by commas or
+// spaces, "1,0.5,0"; colours the same with 3 or 4 channels 0..1, or "#RRGGBB" / "#RRGGBBAA") into a
+// value of `kind`.
 bool ParseOpValue(OpKind kind, std::string_view text, OpValue& out);
 
 struct OperationInfo {
@@ -227,7 +229,8 @@ public:
         return *this;
     }
 
-    // A public operation: no argument or one bool/int/float/string argument, any such result.
+    // A public operation: no argument or one bool/int/float/string/vector/colour argument, any such
+    // result.
     template <typename C, typename R>
     TypeBuilder& Op(std::string name, R (C::*fn)()) {
         return AddOp<R, void>(std::move(name), [fn](T& t) { return (t.*fn)(); });
@@ -257,6 +260,10 @@ private:
         else if constexpr (std::is_same_v<V, float>) return OpKind::Float;
         else if constexpr (std::is_same_v<V, std::string>) return OpKind::String;
         else if constexpr (std::is_same_v<V, ObjectId>) return OpKind::Object;
+        else if constexpr (std::is_same_v<V, Vec2>) return OpKind::Vec2;
+        else if constexpr (std::is_same_v<V, Vec3>) return OpKind::Vec3;
+        else if constexpr (std::is_same_v<V, Vec4>) return OpKind::Vec4;
+        else if constexpr (std::is_same_v<V, Color>) return OpKind::Color;
         else static_assert(sizeof(V) == 0, "operation argument or result type not supported");
     }
 

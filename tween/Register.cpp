@@ -5,11 +5,85 @@
 #include "tween/EaseField.h"
 #include "tween/TweenActive.h"
 #include "tween/TweenAlpha.h"
+#include "tween/TweenAudioPitch.h"
+#include "tween/TweenAudioVolume.h"
+#include "tween/TweenColor.h"
+#include "tween/TweenIntensity.h"
+#include "tween/TweenMPB.h"
+#include "tween/TweenMaterial.h"
+#include "tween/TweenOutlineWidth.h"
+#include "tween/TweenPPVWeight.h"
+#include "tween/TweenParticleEmission.h"
 #include "tween/TweenPosition.h"
 #include "tween/TweenRotation.h"
 #include "tween/TweenScale.h"
 
+template <>
+struct host::EnumTraits<tween::TweenMPB::ValueType> {
+    static const host::EnumInfo& Info() {
+        using V = tween::TweenMPB::ValueType;
+        static const host::EnumInfo info{"ValueType", {{"Float", static_cast<int>(V::Float)},
+                                                       {"Color", static_cast<int>(V::Color)},
+                                                       {"Vector", static_cast<int>(V::Vector)}}};
+        return info;
+    }
+};
+
 namespace tween {
+
+namespace {
+
+// Registers `name` on `b` when Self has it (the field may sit in a shared base of Self).
+#define SMOOCH_TWEEN_FIELD(name)                                                            \
+    if constexpr (requires { &Self::name; })                                                \
+        b.template Field<std::remove_reference_t<decltype(std::declval<Self&>().name)>>(#name, \
+                                                                                            &Self::name);
+
+// The fields and operations of a member built on PropertyTween, as far as it has them.
+template <typename Self>
+host::TypeBuilder<Self> AddPropertyTween(host::TypeBuilder<Self> b) {
+    SMOOCH_TWEEN_FIELD(valueType)
+    SMOOCH_TWEEN_FIELD(valueName)
+    SMOOCH_TWEEN_FIELD(valueIn)
+    SMOOCH_TWEEN_FIELD(valueOut)
+    SMOOCH_TWEEN_FIELD(timeIn)
+    SMOOCH_TWEEN_FIELD(timeOut)
+    SMOOCH_TWEEN_FIELD(easeIn)
+    SMOOCH_TWEEN_FIELD(easeOut)
+    SMOOCH_TWEEN_FIELD(delayIn)
+    SMOOCH_TWEEN_FIELD(delayOut)
+    SMOOCH_TWEEN_FIELD(startState)
+    SMOOCH_TWEEN_FIELD(activeWhenIn)
+    SMOOCH_TWEEN_FIELD(enableWhenIn)
+    SMOOCH_TWEEN_FIELD(disableWhenOut)
+    SMOOCH_TWEEN_FIELD(destroyWhenOut)
+    SMOOCH_TWEEN_FIELD(disactiveWhenOut)
+    SMOOCH_TWEEN_FIELD(relative)
+    SMOOCH_TWEEN_FIELD(multiplier)
+    SMOOCH_TWEEN_FIELD(ignoreTimeScale)
+    SMOOCH_TWEEN_FIELD(triggerOutWhenInComplete)
+    SMOOCH_TWEEN_FIELD(onInComplete)
+    SMOOCH_TWEEN_FIELD(onOutComplete)
+    SMOOCH_TWEEN_FIELD(externalTimeIn)
+    SMOOCH_TWEEN_FIELD(externalTimeOut)
+    SMOOCH_TWEEN_FIELD(state)
+    b.Property("State", &Self::State, &Self::SetState)
+        .Op("In", &Self::In)
+        .Op("Out", &Self::Out)
+        .Op("ForceIn", &Self::ForceIn)
+        .Op("ForceOut", &Self::ForceOut)
+        .Op("ForceSetState", &Self::ForceSetState)
+        .Op("SetValue", &Self::SetValue)
+        .Op("OnInComplete", &Self::OnInComplete)
+        .Op("OnOutComplete", &Self::OnOutComplete);
+    if constexpr (requires { &Self::externalTimeIn; })
+        b.Property("TimeIn", &Self::TimeIn, &Self::SetTimeIn).Property("TimeOut", &Self::TimeOut, &Self::SetTimeOut);
+    return b;
+}
+
+#undef SMOOCH_TWEEN_FIELD
+
+}  // namespace
 
 void RegisterTweenTypes(host::TypeRegistry& registry) {
     // The contract's operations dispatch to the member, so one binding works on all of them.
@@ -60,7 +134,6 @@ void RegisterTweenTypes(host::TypeRegistry& registry) {
         .Op("OnInComplete", &TweenActive::OnInComplete)
         .Op("OnOutComplete", &TweenActive::OnOutComplete);
 
-    // SetValue of the vector members takes a 3-vector, which operations cannot carry; code calls it.
     registry.Add<TweenPosition>("TweenPosition")
         .Base<Tweenable>()
         .Field("valueIn", &TweenPosition::valueIn)
@@ -85,6 +158,7 @@ void RegisterTweenTypes(host::TypeRegistry& registry) {
         .Field("onOutComplete", &TweenPosition::onOutComplete)
         .Field("state", &TweenPosition::state)
         .Op("ForceSetState", &TweenPosition::ForceSetState)
+        .Op("SetValue", &TweenPosition::SetValue)
         .Op("OnInComplete", &TweenPosition::OnInComplete)
         .Op("OnOutComplete", &TweenPosition::OnOutComplete)
         .Property("TimeIn", &TweenPosition::TimeIn, &TweenPosition::SetTimeIn)
@@ -112,6 +186,7 @@ void RegisterTweenTypes(host::TypeRegistry& registry) {
         .Field("externalTimeOut", &TweenRotation::externalTimeOut)
         .Field("state", &TweenRotation::state)
         .Op("ForceSetState", &TweenRotation::ForceSetState)
+        .Op("SetValue", &TweenRotation::SetValue)
         .Op("OnInComplete", &TweenRotation::OnInComplete)
         .Op("OnOutComplete", &TweenRotation::OnOutComplete);
 
@@ -139,8 +214,38 @@ void RegisterTweenTypes(host::TypeRegistry& registry) {
         .Field("onOutComplete", &TweenScale::onOutComplete)
         .Field("state", &TweenScale::state)
         .Op("ForceSetState", &TweenScale::ForceSetState)
+        .Op("SetValue", &TweenScale::SetValue)
         .Op("OnInComplete", &TweenScale::OnInComplete)
         .Op("OnOutComplete", &TweenScale::OnOutComplete);
+
+    AddPropertyTween(registry.Add<TweenColor>("TweenColor"))
+        .Op("SetValueIn", &TweenColor::SetValueIn)
+        .Op("SetValueOut", &TweenColor::SetValueOut)
+        .Op("Switch", &TweenColor::Switch);
+    AddPropertyTween(registry.Add<TweenMPB>("TweenMPB"));
+    AddPropertyTween(registry.Add<TweenAudioPitch>("TweenAudioPitch")).Op("OriginValue", &TweenAudioPitch::OriginValue);
+    AddPropertyTween(registry.Add<TweenAudioVolume>("TweenAudioVolume")).Op("OriginValue", &TweenAudioVolume::OriginValue);
+    AddPropertyTween(registry.Add<TweenPPVWeight>("TweenPPVWeight")).Op("OriginValue", &TweenPPVWeight::OriginValue);
+    AddPropertyTween(registry.Add<TweenIntensity>("TweenIntensity"))
+        .Op("OriginValue", &TweenIntensity::OriginValue)
+        .Op("SetValueIn", &TweenIntensity::SetValueIn)
+        .Op("SetValueOut", &TweenIntensity::SetValueOut)
+        .Op("Switch", &TweenIntensity::Switch);
+    AddPropertyTween(registry.Add<TweenOutlineWidth>("TweenOutlineWidth")).Op("OriginValue", &TweenOutlineWidth::OriginValue);
+    AddPropertyTween(registry.Add<TweenParticleEmission>("TweenParticleEmission")).Op("Switch", &TweenParticleEmission::Switch);
+
+    registry.Add<TweenMaterial>("TweenMaterial")
+        .Field("valueIn", &TweenMaterial::valueIn)
+        .Field("valueOut", &TweenMaterial::valueOut)
+        .Field("startState", &TweenMaterial::startState)
+        .Field("state", &TweenMaterial::state)
+        .Property("State", &TweenMaterial::State, &TweenMaterial::SetState)
+        .Op("In", &TweenMaterial::In)
+        .Op("Out", &TweenMaterial::Out)
+        .Op("ForceIn", &TweenMaterial::ForceIn)
+        .Op("ForceOut", &TweenMaterial::ForceOut)
+        .Op("ForceSetState", &TweenMaterial::ForceSetState)
+        .Op("Switch", &TweenMaterial::Switch);
 }
 
 }  // namespace tween

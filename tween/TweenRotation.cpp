@@ -18,14 +18,6 @@ void TweenRotation::OnFirstFrame() {
     SetValue(startState ? valueIn : valueOut);
 }
 
-float TweenRotation::Duration(const ExternalTimeDelegate& provider, float fallback) {
-    if (!provider) return fallback;
-    const host::OpValue result = provider->Call();
-    if (const float* f = std::get_if<float>(&result)) return *f;
-    if (const int* i = std::get_if<int>(&result)) return static_cast<float>(*i);
-    return fallback;
-}
-
 void TweenRotation::SetState(bool value) {
     if (value == state) return;
     state = value;

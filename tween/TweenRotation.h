@@ -15,9 +15,6 @@ namespace tween {
 
 class TweenRotation : public InOutTween<TweenRotation> {
 public:
-    // A bound operation with no argument that gives a duration in seconds.
-    using ExternalTimeDelegate = std::shared_ptr<const host::OperationRef>;
-
     host::Vec3 valueIn{0.0f};
     host::Vec3 valueOut{0.0f};
     float timeIn = 0.0f;
@@ -60,9 +57,6 @@ protected:
     void OnFirstFrame() override;
 
 private:
-    // The provider's answer when it is bound and its target alive, else `fallback`.
-    static float Duration(const ExternalTimeDelegate& provider, float fallback);
-
     host::Vec3 originRot_{0.0f};
     bool originRotSetted_ = false;
     host::Vec3 curValue_{0.0f};

@@ -1,0 +1,58 @@
+#pragma once
+// Colours its UI text label, world-space text label and image (every one present, found when
+// created) between an in colour and an out colour. Its start state always applies on the first
+// frame; activation acts on out transitions too.
+
+#include "host/DesignerEvent.h"
+#include "host/Easing.h"
+#include "host/MathTypes.h"
+#include "host/Refs.h"
+#include "host/canvas/Image.h"
+#include "host/canvas/Text.h"
+#include "host/canvas/WorldText.h"
+#include "tween/PropertyTween.h"
+
+namespace tween {
+
+class TweenColor : public PropertyTween<TweenColor, host::Color> {
+public:
+    static constexpr TweenRules kRules{.activatesBothWays = true};
+
+    host::Color valueIn{1.0f, 1.0f, 1.0f, 1.0f};
+    host::Color valueOut{0.5f, 0.5f, 0.5f, 1.0f};
+    float timeIn = 1.0f;
+    float timeOut = 1.0f;
+    host::Ease easeIn = host::Ease::OutCubic;
+    host::Ease easeOut = host::Ease::OutCubic;
+    float delayIn = 0.0f;
+    float delayOut = 0.0f;
+    // The applied colour is the value times the targets' colour found when created, channel by
+    // channel, alpha included.
+    bool multiplier = false;
+    bool startState = true;
+    // Activate the object whenever a transition starts, in or out.
+    bool activeWhenIn = false;
+    bool destroyWhenOut = false;
+    bool disactiveWhenOut = false;
+    bool ignoreTimeScale = true;
+    bool triggerOutWhenInComplete = false;
+    host::DesignerEvent onInComplete;
+    host::DesignerEvent onOutComplete;
+    bool state = false;
+
+protected:
+    void OnCreate() override;
+
+private:
+    using Base = PropertyTween<TweenColor, host::Color>;
+    friend Base;
+
+    void Apply(host::Color c);
+
+    host::Ref<host::Text> textUI_;
+    host::Ref<host::WorldText> text_;
+    host::Ref<host::Image> image_;
+    host::Color originValue_{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+}  // namespace tween

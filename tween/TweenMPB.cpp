@@ -1,0 +1,29 @@
+#include "tween/TweenMPB.h"
+
+#include "host/GameObject.h"
+
+namespace tween {
+
+void TweenMPB::OnCreate() {
+    for (const auto& c : Object().Components())
+        if (dynamic_cast<host::PropertyBlockOwner*>(c.get())) {
+            renderer_ = c.get();
+            break;
+        }
+    if (host::PropertyBlockOwner* r = Renderer()) r->GetPropertyBlock(mpb_);
+}
+
+host::PropertyBlockOwner* TweenMPB::Renderer() const {
+    return dynamic_cast<host::PropertyBlockOwner*>(renderer_.Get());
+}
+
+void TweenMPB::Apply(host::Vec4 v) {
+    host::PropertyBlockOwner* r = Renderer();
+    if (!r) return;
+    r->GetPropertyBlock(mpb_);
+    if (valueType == ValueType::Float) mpb_.SetFloat(valueName, v.x);
+    else mpb_.SetColor(valueName, host::Color{v.x, v.y, v.z, v.w});
+    r->SetPropertyBlock(mpb_);
+}
+
+}  // namespace tween

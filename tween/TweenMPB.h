@@ -1,0 +1,66 @@
+#pragma once
+// Drives one named shader property of its object's renderer (mesh, sprite, particles or line: the
+// first found when created) through the renderer's property block. Each write reads the renderer's
+// current block first, so values others set meanwhile survive. A state set before the first frame
+// survives it; activation acts on out transitions too; onOutComplete fires before the removal steps.
+
+#include <string>
+
+#include "host/DesignerEvent.h"
+#include "host/Easing.h"
+#include "host/MathTypes.h"
+#include "host/Refs.h"
+#include "host/render/MaterialPropertyBlock.h"
+#include "host/render/PropertyBlockOwner.h"
+#include "tween/PropertyTween.h"
+
+namespace tween {
+
+class TweenMPB : public PropertyTween<TweenMPB, host::Vec4> {
+public:
+    static constexpr TweenRules kRules{.activatesBothWays = true, .keepsEarlyState = true, .outEventFirst = true};
+
+    // How the animated 4-vector is written: Float writes x alone as a float property; Color and
+    // Vector both write (x, y, z, w) as an RGBA colour property.
+    enum class ValueType { Float = 0, Color = 1, Vector = 2 };
+
+    ValueType valueType = ValueType::Float;
+    // The shader property driven ("flash", "emission", "color", ...).
+    std::string valueName;
+    host::Vec4 valueIn{0.0f};
+    host::Vec4 valueOut{0.0f};
+    float timeIn = 0.0f;
+    float timeOut = 0.0f;
+    host::Ease easeIn = host::Ease::OutCubic;
+    host::Ease easeOut = host::Ease::OutCubic;
+    float delayIn = 0.0f;
+    float delayOut = 0.0f;
+    bool startState = false;
+    // Activate the object whenever a transition starts, in or out.
+    bool activeWhenIn = false;
+    bool destroyWhenOut = false;
+    bool disactiveWhenOut = false;
+    bool ignoreTimeScale = true;
+    bool triggerOutWhenInComplete = false;
+    host::DesignerEvent onInComplete;
+    host::DesignerEvent onOutComplete;
+    // When bound, asked for the duration each time an in (out) transition starts.
+    ExternalTimeDelegate externalTimeIn;
+    ExternalTimeDelegate externalTimeOut;
+    bool state = false;
+
+protected:
+    void OnCreate() override;
+
+private:
+    using Base = PropertyTween<TweenMPB, host::Vec4>;
+    friend Base;
+
+    host::PropertyBlockOwner* Renderer() const;
+    void Apply(host::Vec4 v);
+
+    host::Ref<host::Component> renderer_;
+    host::MaterialPropertyBlock mpb_;
+};
+
+}  // namespace tween
