@@ -11,8 +11,13 @@ void DesignerEvent::Invoke(const OpValue& eventArg) const {
     for (size_t i = 0; i < handlers_.size(); ++i) {
         const Handler& h = handlers_[i];
         if (h.component) {
-            const OpValue& arg = std::holds_alternative<std::monostate>(h.arg) ? eventArg : h.arg;
-            if (Component* c = ResolveComponent(h.component)) CallOperation(*c, h.operation, arg);
+            Component* c = ResolveComponent(h.component);
+            if (!c) continue;
+            // The event's own value goes only to operations that take an argument, so a handler
+            // without one (ForceIn on a trigger contact) still runs.
+            const OperationInfo* op = c->Type() ? c->Type()->FindOperation(h.operation) : nullptr;
+            const bool takesEventArg = std::holds_alternative<std::monostate>(h.arg) && op && op->arg != OpKind::None;
+            CallOperation(*c, h.operation, takesEventArg ? eventArg : h.arg);
             continue;
         }
         GameObject* object = ResolveObject(h.object);

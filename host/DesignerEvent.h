@@ -26,8 +26,8 @@ public:
     const std::vector<Handler>& Handlers() const { return handlers_; }
     bool Empty() const { return handlers_.empty(); }
 
-    // Runs the handlers; one without a constant argument is given `eventArg` (e.g. the other
-    // volume of a trigger contact).
+    // Runs the handlers; one without a constant argument whose operation takes one is given
+    // `eventArg` (e.g. the other volume of a trigger contact).
     void Invoke(const OpValue& eventArg = {}) const;
 
 private:

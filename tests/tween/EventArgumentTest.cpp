@@ -13,6 +13,7 @@
 #include "host/render/MeshRenderer.h"
 #include "host/render/PostProcessVolume.h"
 #include "host/render/RenderTypes.h"
+#include "tween/TweenMaterial.h"
 
 namespace {
 
@@ -60,6 +61,16 @@ TEST_F(EventArgumentTest, AColourArgumentOutOfRangeFailsAtItsChannel) {
     EXPECT_NE(error.find("bad-event-arg.json: /objects/0/components/0/onOutComplete/0/arg/2: color channel 2 outside 0..1"),
               std::string::npos)
         << error;
+}
+
+TEST_F(EventArgumentTest, AnEventsOwnObjectDoesNotKeepHandlersWithoutAnArgumentFromRunning) {
+    host::GameObject* o = engine.CreateObject("flash");
+    auto* material = o->AddComponent<tween::TweenMaterial>();
+    host::DesignerEvent contact = tweentest::Bind(*material, "Switch");
+    engine.Frame(tweentest::kFrame);
+    ASSERT_TRUE(material->State());
+    contact.Invoke(o->Id());  // as a trigger contact does, with the other volume
+    EXPECT_FALSE(material->State());
 }
 
 TEST_F(EventArgumentTest, TextFormsParseToTheOperationsKind) {
