@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,23 @@ const Member kMembers[] = {
 
 using Fields = std::vector<std::pair<std::string, host::FieldValue>>;
 
+// Equal values of the kinds the tweens' fields hold.
+bool SameValue(const host::FieldValue& a, const host::FieldValue& b) {
+    return std::visit(
+        [&](const auto& want) {
+            using T = std::decay_t<decltype(want)>;
+            if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
+                          std::is_same_v<T, std::string> || std::is_same_v<T, host::Vec4> ||
+                          std::is_same_v<T, host::Color> || std::is_same_v<T, std::shared_ptr<const host::OperationRef>>) {
+                const T* got = std::get_if<T>(&a.value);
+                return got && *got == want;
+            } else {
+                return false;
+            }
+        },
+        b.value);
+}
+
 class PropertyTweenTest : public TweenFixture {
 public:
     // The member on a fresh object (with its driven component unless `bare`), over one second
@@ -135,6 +153,53 @@ public:
 
     std::vector<bool> statesInEvents;
 };
+
+TEST_F(PropertyTweenTest, SceneDataNamesTheFieldsAndAFreshComponentHasTheirDefaults) {
+    using F = host::FieldValue;
+    struct Case {
+        const char* type;
+        std::vector<std::pair<const char*, F>> fields;
+        std::vector<const char*> absent;
+    };
+    const Case cases[] = {
+        {"TweenColor",
+         {{"valueIn", {host::Color{1, 1, 1, 1}}}, {"valueOut", {host::Color{0.5f, 0.5f, 0.5f, 1}}}, {"timeIn", {1.0f}},
+          {"startState", {true}}, {"ignoreTimeScale", {true}}, {"triggerOutWhenInComplete", {false}}},
+         {"externalTimeIn", "relative"}},
+        {"TweenMPB",
+         {{"valueType", {0}}, {"valueName", {std::string()}}, {"valueIn", {host::Vec4(0.0f)}}, {"timeIn", {0.0f}},
+          {"startState", {false}}, {"externalTimeOut", {std::shared_ptr<const host::OperationRef>()}}},
+         {"multiplier"}},
+        {"TweenAudioPitch",
+         {{"valueIn", {2.0f}}, {"valueOut", {1.0f}}, {"timeIn", {0.0f}}, {"timeOut", {0.0f}}, {"startState", {false}},
+          {"relative", {false}}, {"multiplier", {false}}, {"ignoreTimeScale", {true}}},
+         {"triggerOutWhenInComplete"}},
+        {"TweenAudioVolume", {{"valueIn", {2.0f}}, {"valueOut", {1.0f}}, {"timeOut", {0.0f}}}, {"triggerOutWhenInComplete"}},
+        {"TweenPPVWeight", {{"valueIn", {1.0f}}, {"valueOut", {0.0f}}, {"timeIn", {1.0f}}, {"startState", {false}}},
+         {"triggerOutWhenInComplete"}},
+        {"TweenIntensity", {{"valueIn", {1.0f}}, {"timeIn", {1.0f}}, {"startState", {true}}, {"multiplier", {false}}},
+         {"relative", "externalTimeIn"}},
+        {"TweenOutlineWidth",
+         {{"valueIn", {1.0f}}, {"timeIn", {0.0f}}, {"startState", {false}}, {"enableWhenIn", {true}},
+          {"disableWhenOut", {true}}, {"triggerOutWhenInComplete", {false}}},
+         {"ignoreTimeScale", "activeWhenIn", "destroyWhenOut"}},
+        {"TweenParticleEmission", {{"valueIn", {1.0f}}, {"valueOut", {0.0f}}, {"timeIn", {1.0f}}, {"startState", {true}}},
+         {"relative", "multiplier", "externalTimeIn"}},
+        {"TweenMaterial", {{"startState", {true}}, {"state", {false}}}, {"timeIn"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const host::TypeInfo* type = host::TypeRegistry::Global().Find(c.type);
+        ASSERT_NE(type, nullptr);
+        const std::unique_ptr<host::Component> fresh = type->createComponent();
+        for (const auto& [name, value] : c.fields) {
+            const host::FieldInfo* f = type->FindField(name);
+            ASSERT_NE(f, nullptr) << name;
+            EXPECT_TRUE(SameValue(f->get(*fresh), value)) << name;
+        }
+        for (const char* name : c.absent) EXPECT_EQ(type->FindField(name), nullptr) << name;
+    }
+}
 
 TEST_F(PropertyTweenTest, EveryMemberRunsTheSharedMachine) {
     for (const Member& m : kMembers) {
