@@ -47,7 +47,7 @@ public:
         auto set = [this](T v) { SetValue(v); };
         const float delay = Self::kRules.appliesDelay ? (value ? self.delayIn : self.delayOut) : 0.0f;
         host::Tween started = this->GetEngine().Tweens().To(get, set, value ? self.valueIn : self.valueOut,
-                                                             value ? TimeIn() : TimeOut());
+                                                             value ? InDuration() : OutDuration());
         tween_ = this->Launch(&self, started, value, value ? self.easeIn : self.easeOut, delay, IgnoresTimeScale());
     }
     // Applies a value now (through the member's multiplier or offset rule).
@@ -63,17 +63,9 @@ public:
         if (Me().state) this->Out();
         else this->In();
     }
-    // The in (out) duration: the bound provider's answer, else timeIn (timeOut).
-    float TimeIn() const {
-        const Self& self = Me();
-        if constexpr (requires { self.externalTimeIn; }) return TweenBase::Duration(self.externalTimeIn, self.timeIn);
-        else return self.timeIn;
-    }
-    float TimeOut() const {
-        const Self& self = Me();
-        if constexpr (requires { self.externalTimeOut; }) return TweenBase::Duration(self.externalTimeOut, self.timeOut);
-        else return self.timeOut;
-    }
+    // timeIn and timeOut, nothing more (a bound provider still decides when a transition starts).
+    float TimeIn() const { return Me().timeIn; }
+    float TimeOut() const { return Me().timeOut; }
     void SetTimeIn(float value) { Me().timeIn = value; }
     void SetTimeOut(float value) { Me().timeOut = value; }
 
@@ -134,6 +126,17 @@ private:
         Self& self = Me();
         if constexpr (requires { self.triggerOutWhenInComplete; })
             if (self.triggerOutWhenInComplete) this->Out();
+    }
+    // The bound provider's answer, asked now, else timeIn (timeOut).
+    float InDuration() const {
+        const Self& self = Me();
+        if constexpr (requires { self.externalTimeIn; }) return TweenBase::Duration(self.externalTimeIn, self.timeIn);
+        else return self.timeIn;
+    }
+    float OutDuration() const {
+        const Self& self = Me();
+        if constexpr (requires { self.externalTimeOut; }) return TweenBase::Duration(self.externalTimeOut, self.timeOut);
+        else return self.timeOut;
     }
     // Members without the field follow the tweening library's default: scaled time.
     bool IgnoresTimeScale() const {

@@ -520,6 +520,9 @@ TEST_F(PropertyTweenTest, PitchTakesItsOutDurationFromABoundProvider) {
         host::FieldValue provider{std::shared_ptr<const host::OperationRef>()};
         if (bound) provider = {std::make_shared<const host::OperationRef>(clock->Id(), "Seconds")};
         host::Component* t = Make(kMembers[2], {{"externalTimeOut", provider}});
+        host::OpValue shown;
+        ASSERT_TRUE(host::CallOperation(*t, "TimeOut", {}, &shown));
+        EXPECT_EQ(shown, host::OpValue(1.0f)) << "the property is timeOut itself";
         Frames(1);
         ASSERT_TRUE(Call(*t, "ForceOut"));
         Frames(bound ? 15 : 60);
