@@ -1,9 +1,9 @@
 #pragma once
 // The in/out operations that every member driving a value shares (alpha, position, rotation,
-// scale): In and Out jump to the opposite end and then animate across the whole range, the forced
-// forms first set the state and value at once. `Self` provides state, valueIn, valueOut,
-// SetValue and SetState. Over Tweenable these fill the contract's slots; over TweenBase they are
-// ordinary methods of the member.
+// scale, colour, property block and the scalar members): In and Out jump to the opposite end and
+// then animate across the whole range, the forced forms first set the state and value at once.
+// `Self` provides state, valueIn, valueOut, SetValue and SetState. Over Tweenable these fill the
+// contract's slots; over TweenBase they are ordinary methods of the member.
 
 #include "tween/Tweenable.h"
 

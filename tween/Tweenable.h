@@ -38,7 +38,6 @@ protected:
     // The provider's answer when it is bound and its target alive, else `fallback`.
     static float Duration(const ExternalTimeDelegate& provider, float fallback);
 
-public:
     // Writes the "tween" trace event of a completed transition.
     void TraceCompletion(bool in) const;
 };
