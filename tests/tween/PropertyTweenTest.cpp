@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "PropertyMembers.h"
 #include "TweenTestSupport.h"
 #include "host/audio/AudioSource.h"
 #include "host/canvas/Image.h"
@@ -33,58 +34,10 @@ namespace {
 
 using tweentest::TweenFixture;
 
-// A member driven between in = 1 and out = 0 (on the 0..1 scale `read` gives).
-struct Member {
-    const char* type;
-    void (*addDriven)(host::GameObject& o);
-    host::FieldValue in, out;
-    float (*read)(const host::GameObject& o);
-    // How it departs from TweenAlpha.
-    bool activatesOnOut;     // activation (enabling the outline) also for out transitions
-    bool keepsEarlyState;    // a state set before the first frame survives it
-    bool appliesDelay;       // delayIn holds the start back
-    bool followsTimeScale;   // waits while the time scale is 0
-    bool outEventFirst;      // onOutComplete before deactivation
-    bool hasTrigger;         // has triggerOutWhenInComplete
-    bool stateOutInInEvent;  // with the trigger, State() is already out inside onInComplete
-};
-
-host::FieldValue Rgba(float v) { return {host::Color{v, v, v, 1.0f}}; }
-
-const Member kMembers[] = {
-    {"TweenColor", [](host::GameObject& o) { o.AddComponent<host::Image>(); }, Rgba(1), Rgba(0),
-     [](const host::GameObject& o) { return o.GetComponent<host::Image>()->color.r; },
-     true, false, true, false, false, true, false},
-    {"TweenMPB",
-     [](host::GameObject& o) { o.AddComponent<host::MeshRenderer>(); },
-     {host::Vec4(1.0f)}, {host::Vec4(0.0f)},
-     [](const host::GameObject& o) {
-         float flash = 0.0f;
-         o.GetComponent<host::MeshRenderer>()->PropertyBlock().GetFloat("flash", flash);
-         return flash;
-     },
-     true, true, true, false, true, true, false},
-    {"TweenAudioPitch", [](host::GameObject& o) { o.AddComponent<host::AudioSource>(); }, {1.0f}, {0.0f},
-     [](const host::GameObject& o) { return o.GetComponent<host::AudioSource>()->pitch; },
-     true, true, true, false, true, false, false},
-    {"TweenAudioVolume", [](host::GameObject& o) { o.AddComponent<host::AudioSource>(); }, {1.0f}, {0.0f},
-     [](const host::GameObject& o) { return o.GetComponent<host::AudioSource>()->volume; },
-     true, true, true, false, true, false, false},
-    {"TweenPPVWeight", [](host::GameObject& o) { o.AddComponent<host::PostProcessVolume>(); }, {1.0f}, {0.0f},
-     [](const host::GameObject& o) { return o.GetComponent<host::PostProcessVolume>()->weight; },
-     true, true, false, false, true, false, false},
-    {"TweenIntensity", [](host::GameObject& o) { o.AddComponent<host::Light>(); }, {1.0f}, {0.0f},
-     [](const host::GameObject& o) { return o.GetComponent<host::Light>()->intensity; },
-     true, false, true, false, false, true, false},
-    {"TweenOutlineWidth", [](host::GameObject& o) { o.AddComponent<host::Outline>(); }, {1.0f}, {0.0f},
-     [](const host::GameObject& o) { return o.GetComponent<host::Outline>()->width; },
-     true, true, false, true, true, true, true},
-    {"TweenParticleEmission", [](host::GameObject& o) { o.AddComponent<host::ParticleSystem>(); }, {1.0f}, {0.0f},
-     [](const host::GameObject& o) { return o.GetComponent<host::ParticleSystem>()->rateOverTimeMultiplier; },
-     false, false, true, false, false, true, false},
-};
-
-using Fields = std::vector<std::pair<std::string, host::FieldValue>>;
+using tweentest::Fields;
+using tweentest::kPropertyMembers;
+using Member = tweentest::PropertyMember;
+const auto& kMembers = kPropertyMembers;
 
 // Equal values of the kinds the tweens' fields hold.
 bool SameValue(const host::FieldValue& a, const host::FieldValue& b) {
@@ -109,30 +62,7 @@ public:
     // each way, out at start, its events reporting to the probe, `extra` fields set by name
     // before its creation hook.
     host::Component* Make(const Member& m, const Fields& extra = {}, bool bare = false) {
-        host::GameObject* o = engine.CreateObject(m.type);
-        if (!bare) m.addDriven(*o);
-        const host::TypeInfo* type = host::TypeRegistry::Global().Find(m.type);
-        EXPECT_NE(type, nullptr);
-        host::Component* c = nullptr;
-        {
-            host::Engine::HookBatch batch(engine);
-            c = o->AddComponent(type->createComponent());
-            Fields fields = {{"valueIn", m.in},
-                             {"valueOut", m.out},
-                             {"timeIn", {1.0f}},
-                             {"timeOut", {1.0f}},
-                             {"startState", {false}},
-                             {"onInComplete", {std::make_shared<const host::DesignerEvent>(tweentest::Bind(*probe, "InDone"))}},
-                             {"onOutComplete", {std::make_shared<const host::DesignerEvent>(tweentest::Bind(*probe, "OutDone"))}}};
-            if (type->FindField("valueName")) fields.push_back({"valueName", {std::string("flash")}});
-            fields.insert(fields.end(), extra.begin(), extra.end());
-            for (const auto& [name, value] : fields) {
-                const host::FieldInfo* f = type->FindField(name);
-                EXPECT_NE(f, nullptr) << m.type << " has no " << name;
-                if (f) f->set(*c, value);
-            }
-        }
-        probe->watched = o;
+        host::Component* c = tweentest::MakeMember(*this, m, extra, bare);
         probe->reports.clear();
         // Note the member's own state inside its events.
         probe->onReport = [this, c](const std::string&) { statesInEvents.push_back(StateOf(*c)); };
@@ -140,11 +70,6 @@ public:
         return c;
     }
 
-    bool StateOf(host::Component& c) {
-        host::OpValue state;
-        host::CallOperation(c, "State", {}, &state);
-        return std::get<bool>(state);
-    }
     void Drop(host::Component* c) {
         probe->onReport = nullptr;
         engine.Destroy(&c->Object());

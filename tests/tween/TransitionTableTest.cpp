@@ -1,11 +1,13 @@
-// The transition machine shared by TweenAlpha, TweenPosition, TweenRotation and TweenScale: every
-// row of the state table, driven through the registered operations, on every member.
+// The transition machine shared by the whole family (TweenAlpha, TweenPosition, TweenRotation,
+// TweenScale and the colour, property-block and scalar members): every row of the state table,
+// driven through the registered operations, on every member.
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "PropertyMembers.h"
 #include "TweenTestSupport.h"
 #include "host/canvas/CanvasGroup.h"
 #include "tween/TweenAlpha.h"
@@ -15,15 +17,16 @@
 
 namespace {
 
+using tweentest::Fields;
 using tweentest::TweenFixture;
 
 // A member driven between in = 1 and out = 0 (in its own units) over one second each way.
 struct Member {
-    const char* name;
+    std::string name;
     bool hasSwitch;
     bool completionSetsState;
-    tween::Tweenable* (*make)(TweenFixture& f, host::GameObject* o);
-    float (*read)(const host::GameObject& o);  // the driven property on the 0..1 scale
+    std::function<host::Component*(TweenFixture& f, host::GameObject* o)> make;
+    std::function<float(const host::GameObject& o)> read;  // the driven property on the 0..1 scale
 };
 
 class TransitionTableTest : public TweenFixture {
@@ -40,21 +43,21 @@ public:
     }
 };
 
-const Member kMembers[] = {
+const Member kContractMembers[] = {
     {"TweenAlpha", true, true,
-     [](TweenFixture& f, host::GameObject* o) -> tween::Tweenable* {
+     [](TweenFixture& f, host::GameObject* o) -> host::Component* {
          o->AddComponent<host::CanvasGroup>();
          return static_cast<TransitionTableTest&>(f).Make<tween::TweenAlpha>(o, [](tween::TweenAlpha&) {});
      },
      [](const host::GameObject& o) { return o.GetComponent<host::CanvasGroup>()->alpha; }},
     {"TweenPosition", false, true,
-     [](TweenFixture& f, host::GameObject* o) -> tween::Tweenable* {
+     [](TweenFixture& f, host::GameObject* o) -> host::Component* {
          return static_cast<TransitionTableTest&>(f).Make<tween::TweenPosition>(
              o, [](tween::TweenPosition& t) { t.valueIn = {10.0f, 0.0f, 0.0f}; });
      },
      [](const host::GameObject& o) { return o.LocalPosition().x / 10.0f; }},
     {"TweenRotation", false, false,
-     [](TweenFixture& f, host::GameObject* o) -> tween::Tweenable* {
+     [](TweenFixture& f, host::GameObject* o) -> host::Component* {
          return static_cast<TransitionTableTest&>(f).Make<tween::TweenRotation>(
              o, [](tween::TweenRotation& t) { t.valueIn = {0.0f, 0.0f, 90.0f}; });
      },
@@ -63,12 +66,34 @@ const Member kMembers[] = {
          return (z > 180.0f ? z - 360.0f : z) / 90.0f;
      }},
     {"TweenScale", false, false,
-     [](TweenFixture& f, host::GameObject* o) -> tween::Tweenable* {
+     [](TweenFixture& f, host::GameObject* o) -> host::Component* {
          return static_cast<TransitionTableTest&>(f).Make<tween::TweenScale>(
              o, [](tween::TweenScale& t) { t.valueIn = {1.0f, 1.0f, 1.0f}; });
      },
      [](const host::GameObject& o) { return o.LocalScale().x; }},
 };
+
+// The contract's members, then the ones built on the shared machine, each on the object given.
+std::vector<Member> AllMembers() {
+    std::vector<Member> all(std::begin(kContractMembers), std::end(kContractMembers));
+    for (const tweentest::PropertyMember& m : tweentest::kPropertyMembers) {
+        const std::string type = m.type;
+        const bool hasSwitch = type == "TweenColor" || type == "TweenIntensity" || type == "TweenParticleEmission";
+        all.push_back({type, hasSwitch, true,
+                       [&m](TweenFixture& f, host::GameObject* o) {
+                           m.addDriven(*o);
+                           Fields fields = {{"valueIn", m.in}, {"valueOut", m.out}, {"timeIn", {1.0f}},
+                                            {"timeOut", {1.0f}}, {"startState", {false}}};
+                           if (m.type == std::string("TweenMPB")) fields.push_back({"valueName", {std::string("flash")}});
+                           const Fields events = f.ProbeEvents();
+                           fields.insert(fields.end(), events.begin(), events.end());
+                           f.probe->watched = o;
+                           return f.AddByType(o, m.type, fields);
+                       },
+                       m.read});
+    }
+    return all;
+}
 
 enum class From { OutAtRest, InAtRest, GoingIn, GoingOut };
 const char* FromName(From f) {
@@ -136,25 +161,25 @@ const std::vector<Row> kRows = {
 };
 
 TEST_F(TransitionTableTest, EveryRowOnEveryMember) {
-    for (const Member& member : kMembers) {
+    for (const Member& member : AllMembers()) {
         for (const Row& row : kRows) {
             if (std::string(row.op) == "Switch" && !member.hasSwitch) continue;
             const std::string arg = std::holds_alternative<bool>(row.arg)
                                         ? (std::get<bool>(row.arg) ? "(true)" : "(false)")
                                         : "";
-            SCOPED_TRACE(std::string(member.name) + ": " + FromName(row.from) + ", " + row.op + arg);
+            SCOPED_TRACE(member.name + ": " + FromName(row.from) + ", " + row.op + arg);
             host::GameObject* o = engine.CreateObject(member.name);
-            tween::Tweenable* t = member.make(*this, o);
+            host::Component* t = member.make(*this, o);
             Frames(1);  // first frame: out at rest
-            ASSERT_FALSE(t->State());
+            ASSERT_FALSE(StateOf(*t));
             ASSERT_NEAR(member.read(*o), 0.0f, 1e-4f);
             switch (row.from) {
                 case From::OutAtRest: break;
                 case From::InAtRest: ASSERT_TRUE(Call(*t, "ForceSetState", true)); break;
-                case From::GoingIn: t->SetState(true); Frames(30); break;
+                case From::GoingIn: ASSERT_TRUE(Call(*t, "SetState", true)); Frames(30); break;
                 case From::GoingOut:
                     ASSERT_TRUE(Call(*t, "ForceSetState", true));
-                    t->SetState(false);
+                    ASSERT_TRUE(Call(*t, "SetState", false));
                     Frames(30);
                     break;
             }
@@ -163,7 +188,7 @@ TEST_F(TransitionTableTest, EveryRowOnEveryMember) {
             const int64_t start = Frame();
 
             ASSERT_TRUE(Call(*t, row.op, row.arg));
-            EXPECT_EQ(t->State(), row.stateAfter);
+            EXPECT_EQ(StateOf(*t), row.stateAfter);
             EXPECT_NEAR(member.read(*o), std::isnan(row.valueAfter) ? before : row.valueAfter, 1e-4f);
 
             Frames(150);
@@ -172,7 +197,7 @@ TEST_F(TransitionTableTest, EveryRowOnEveryMember) {
                 EXPECT_EQ(probe->reports.back().frame - start, row.doneAfterFrames);
             }
             EXPECT_NEAR(member.read(*o), row.valueEnd, 1e-4f);
-            EXPECT_EQ(t->State(), member.completionSetsState ? row.stateEnd : row.stateEndNoSet);
+            EXPECT_EQ(StateOf(*t), member.completionSetsState ? row.stateEnd : row.stateEndNoSet);
             engine.Destroy(o);
             Frames(1);
         }
@@ -180,17 +205,17 @@ TEST_F(TransitionTableTest, EveryRowOnEveryMember) {
 }
 
 TEST_F(TransitionTableTest, StateMovesOnFromAnInterruptedValueOverTheFullDuration) {
-    for (const Member& member : kMembers) {
+    for (const Member& member : AllMembers()) {
         SCOPED_TRACE(member.name);
         host::GameObject* o = engine.CreateObject(member.name);
-        tween::Tweenable* t = member.make(*this, o);
+        host::Component* t = member.make(*this, o);
         Frames(1);
-        t->ForceIn();
+        ASSERT_TRUE(Call(*t, "ForceIn"));
         Frames(30);
         const float halfway = member.read(*o);
         ASSERT_GT(halfway, 0.5f);
         ASSERT_LT(halfway, 0.99f);
-        t->SetState(false);
+        ASSERT_TRUE(Call(*t, "SetState", false));
         Frames(1);
         // One frame of the out transition from the halfway value, not from 1.
         EXPECT_LT(member.read(*o), halfway);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,9 @@ inline host::DesignerEvent Bind(const host::Component& target, std::string opera
     return e;
 }
 
+// Fields set by name, as scene data sets them.
+using Fields = std::vector<std::pair<std::string, host::FieldValue>>;
+
 // Public throughout, so case tables can hold plain functions that build their subjects.
 class TweenFixture : public ::testing::Test {
 public:
@@ -109,6 +114,33 @@ public:
         t.onOutComplete = Bind(*probe, "OutDone");
         probe->watched = &t.Object();
         probe->tween = &t;
+    }
+
+    // The registered component `type` added to `object`, `fields` set by name before its creation
+    // hook.
+    host::Component* AddByType(host::GameObject* object, const std::string& type, const Fields& fields) {
+        const host::TypeInfo* info = host::TypeRegistry::Global().Find(type);
+        EXPECT_NE(info, nullptr) << type;
+        if (!info) return nullptr;
+        host::Engine::HookBatch batch(engine);
+        host::Component* c = object->AddComponent(info->createComponent());
+        for (const auto& [name, value] : fields) {
+            const host::FieldInfo* f = info->FindField(name);
+            EXPECT_NE(f, nullptr) << type << " has no " << name;
+            if (f) f->set(*c, value);
+        }
+        return c;
+    }
+    // Fields that point a member's completion events at the probe.
+    Fields ProbeEvents() const {
+        return {{"onInComplete", {std::make_shared<const host::DesignerEvent>(Bind(*probe, "InDone"))}},
+                {"onOutComplete", {std::make_shared<const host::DesignerEvent>(Bind(*probe, "OutDone"))}}};
+    }
+    // State() through the registered operation, for members outside the contract.
+    bool StateOf(host::Component& c) {
+        host::OpValue state;
+        host::CallOperation(c, "State", {}, &state);
+        return std::get<bool>(state);
     }
 
     void Frames(int n) {
