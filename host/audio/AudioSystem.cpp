@@ -148,6 +148,11 @@ void AudioSystem::Fill(Stream& stream) {
     }
 }
 
+size_t AudioSystem::StreamsHeld() const {
+    return retired_.size() + static_cast<size_t>(std::count_if(streams_.begin(), streams_.end(),
+                                                               [](const auto& s) { return s != nullptr; }));
+}
+
 void AudioSystem::Retire(int voice) {
     std::unique_ptr<Stream>& stream = streams_[static_cast<size_t>(voice)];
     if (stream) retired_.push_back({std::move(stream), 0});

@@ -49,6 +49,9 @@ public:
     // Reads a clip's samples at the mixer's rate (nothing when already read); false for a bad clip.
     bool LoadClip(AudioClip& clip);
 
+    // Streams decoding for voices plus those waiting until the mixer has let go of them.
+    size_t StreamsHeld() const;
+
     // Used by AudioListener.
     void SetListener(const AudioListener* listener);
     void ClearListener(const AudioListener* listener);
