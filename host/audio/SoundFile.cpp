@@ -158,7 +158,7 @@ VorbisOpen OpenVorbis(const std::vector<uint8_t>& bytes, const std::string& name
     open.vorbis = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, &alloc);
     if (!open.vorbis)
         Fail(name, code == VORBIS_outofmem ? "Ogg Vorbis headers need more memory than a sound may take"
-                                           : "not a readable Ogg Vorbis file (error " + std::to_string(code) + ")",
+                                           : "damaged or truncated Ogg Vorbis headers (decoder error " + std::to_string(code) + ")",
              error);
     return open;
 }
