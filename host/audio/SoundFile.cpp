@@ -141,6 +141,51 @@ bool ReadWavInfo(const std::vector<uint8_t>& bytes, const std::string& name, Sou
     return Fail(name, haveFormat ? "no data chunk" : "no format chunk", error);
 }
 
+// The Vorbis comment header (the stream's second packet), gathered from its Ogg pages; false when
+// the pages end before it does.
+bool CommentPacket(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& packet) {
+    size_t pos = 0;
+    int packets = 0;
+    packet.clear();
+    while (pos + 27 <= bytes.size() && std::memcmp(bytes.data() + pos, "OggS", 4) == 0) {
+        const size_t segments = bytes[pos + 26];
+        size_t body = pos + 27 + segments;
+        if (body > bytes.size()) return false;
+        for (size_t k = 0; k < segments; ++k) {
+            const size_t length = bytes[pos + 27 + k];
+            if (body + length > bytes.size()) return false;
+            if (packets == 1) packet.insert(packet.end(), bytes.begin() + body, bytes.begin() + body + length);
+            body += length;
+            if (length < 255 && ++packets == 2) return true;
+        }
+        pos = body;
+    }
+    return false;
+}
+
+// stb's decoder trusts the comment header's lengths (a length of 2^32 - 1 makes it write past what
+// it allocated), so they are checked against the packet first.
+bool CommentLengthsFit(const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> packet;
+    if (!CommentPacket(bytes, packet)) return true;  // the decoder finds the file cut short itself
+    size_t at = 7;  // packet type and "vorbis"
+    auto field = [&](uint32_t& value) {
+        if (at + 4 > packet.size()) return false;
+        value = U32(packet.data() + at);
+        at += 4;
+        return true;
+    };
+    uint32_t length = 0, count = 0;
+    if (!field(length) || length > packet.size() - at) return false;
+    at += length;
+    if (!field(count) || count > (packet.size() - at) / 4) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!field(length) || length > packet.size() - at) return false;
+        at += length;
+    }
+    return true;
+}
+
 struct VorbisOpen {
     stb_vorbis* vorbis = nullptr;
     std::unique_ptr<char[]> arena;
@@ -150,6 +195,10 @@ VorbisOpen OpenVorbis(const std::vector<uint8_t>& bytes, const std::string& name
     VorbisOpen open;
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
         Fail(name, "too large for an Ogg Vorbis file", error);
+        return open;
+    }
+    if (!CommentLengthsFit(bytes)) {
+        Fail(name, "damaged Ogg Vorbis comment header", error);
         return open;
     }
     open.arena.reset(new char[kVorbisArenaBytes]);

@@ -170,6 +170,12 @@ TEST(SoundFileTest, BrokenFilesGiveOneErrorOrWhatTheyHoldNeverACrash) {
     for (char& ch : noise) ch = static_cast<char>(rng());
     std::string flipped = oggText;
     for (size_t i = 200; i < flipped.size(); i += 97) flipped[i] = static_cast<char>(~flipped[i]);
+    // A comment count whose table size overflows made the Vorbis decoder write far past its buffer.
+    std::string hugeComment = oggText;
+    const size_t comment = hugeComment.find("\x03vorbis");
+    ASSERT_NE(comment, std::string::npos);
+    const size_t vendor = static_cast<uint8_t>(hugeComment[comment + 7]) | static_cast<uint8_t>(hugeComment[comment + 8]) << 8;
+    hugeComment.replace(comment + 11 + vendor, 4, std::string("\x01\x00\x00\x20", 4));
     const std::vector<BrokenCase> cases = {
         {"empty.wav", ""},
         {"empty.ogg", ""},
@@ -183,6 +189,7 @@ TEST(SoundFileTest, BrokenFilesGiveOneErrorOrWhatTheyHoldNeverACrash) {
         {"ogg_cut_in_sound.ogg", oggText.substr(0, oggText.size() * 3 / 4)},
         {"ogg_flipped_bytes.ogg", flipped},
         {"ogg_as_wav.wav", oggText},
+        {"ogg_huge_comment.ogg", hugeComment},
     };
     for (const BrokenCase& c : cases) {
         std::vector<float> samples;
