@@ -163,11 +163,13 @@ bool CommentPacket(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& pack
     return false;
 }
 
-// stb's decoder trusts the comment header's lengths (a length of 2^32 - 1 makes it write past what
-// it allocated), so they are checked against the packet first.
+// stb's decoder trusts the comment header's lengths (a count whose table size overflows makes it
+// write past what it allocated), so they are checked against the packet first.
 bool CommentLengthsFit(const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> packet;
-    if (!CommentPacket(bytes, packet)) return true;  // the decoder finds the file cut short itself
+    // Cut inside it, the decoder would read the missing lengths as 2^32 - 1 and fail in a way its
+    // own clean-up does not survive.
+    if (!CommentPacket(bytes, packet)) return false;
     size_t at = 7;  // packet type and "vorbis"
     auto field = [&](uint32_t& value) {
         if (at + 4 > packet.size()) return false;
@@ -198,7 +200,7 @@ VorbisOpen OpenVorbis(const std::vector<uint8_t>& bytes, const std::string& name
         return open;
     }
     if (!CommentLengthsFit(bytes)) {
-        Fail(name, "damaged Ogg Vorbis comment header", error);
+        Fail(name, "damaged or truncated Ogg Vorbis comment header", error);
         return open;
     }
     open.arena.reset(new char[kVorbisArenaBytes]);
@@ -324,7 +326,7 @@ bool SoundDecoder::Seek(int64_t frame) {
     produced_ = 0;
     endAt_ = -1;
     frame = std::clamp<int64_t>(frame, 0, info_.frames);
-    if (wav_) {
+    if (!vorbis_) {
         wavAt_ = static_cast<uint32_t>(frame) * static_cast<uint32_t>(wavFrameBytes_);
         return true;
     }
@@ -335,7 +337,7 @@ bool SoundDecoder::Seek(int64_t frame) {
 
 bool SoundDecoder::Feed() {
     int frames = 0;
-    if (wav_) {
+    if (!vorbis_) {
         const uint32_t left = wavBytes_ - wavAt_;
         const uint32_t take = std::min<uint32_t>(left, static_cast<uint32_t>(kBlockFrames * wavFrameBytes_));
         if (take == 0) return false;
@@ -360,7 +362,7 @@ void SoundDecoder::Finish() {
     // always release them: silence pushes them through, and the count cuts it off again.
     endAt_ = std::llround(static_cast<double>(fed_) * outRate_ / info_.sampleRate);
     const std::vector<uint8_t> silence(static_cast<size_t>(kBlockFrames) * static_cast<size_t>(info_.channels) *
-                                           (wav_ ? static_cast<size_t>(wavFrameBytes_ / info_.channels) : sizeof(float)),
+                                           (vorbis_ ? sizeof(float) : static_cast<size_t>(wavFrameBytes_ / info_.channels)),
                                        silence_);
     SDL_AudioStreamPut(stream_, silence.data(), static_cast<int>(silence.size()));
     SDL_AudioStreamFlush(stream_);
@@ -369,7 +371,7 @@ void SoundDecoder::Finish() {
 
 bool SoundDecoder::Rewind() {
     fedSinceRewind_ = 0;
-    if (wav_) {
+    if (!vorbis_) {
         wavAt_ = 0;
         return true;
     }

@@ -79,7 +79,7 @@ private:
     _SDL_AudioStream* stream_ = nullptr;
     bool flushed_ = false;
 
-    // WAV: the whole file decoded by SDL into its own sample format.
+    // WAV: the whole file decoded by SDL into its own sample format (null when it holds no frame).
     uint8_t* wav_ = nullptr;
     uint32_t wavBytes_ = 0;
     uint32_t wavAt_ = 0;

@@ -184,12 +184,14 @@ TEST(SoundFileTest, BrokenFilesGiveOneErrorOrWhatTheyHoldNeverACrash) {
         {"noise_riff.wav", "RIFF\x10\x00\x00\x00WAVE" + noise},
         {"wav_header_cut.wav", wav.substr(0, 30)},
         {"wav_data_cut.wav", wav.substr(0, wav.size() / 2)},
+        {"wav_less_than_a_frame.wav", testaudio::WavBytes({0.5f}, 2, 8000, testaudio::Encoding::Float32)},
         {"ima_cut.wav", imaText.substr(0, imaText.size() - 300)},
         {"ogg_cut_in_headers.ogg", oggText.substr(0, 200)},
         {"ogg_cut_in_sound.ogg", oggText.substr(0, oggText.size() * 3 / 4)},
         {"ogg_flipped_bytes.ogg", flipped},
         {"ogg_as_wav.wav", oggText},
         {"ogg_huge_comment.ogg", hugeComment},
+        {"ogg_cut_in_comment_count.ogg", oggText.substr(0, comment + 11 + vendor + 2)},
     };
     for (const BrokenCase& c : cases) {
         std::vector<float> samples;
