@@ -234,14 +234,28 @@ SoundBytes ReadSoundBytes(const std::string& path, std::string& error) {
         Fail(path, "cannot open the sound file", error);
         return nullptr;
     }
+    const bool sized = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = sized ? std::ftell(f) : -1;
+    if (size > kMaxSoundFileBytes) {
+        std::fclose(f);
+        Fail(path, "larger than " + std::to_string(kMaxSoundFileBytes >> 20) + " MB", error);
+        return nullptr;
+    }
+    std::rewind(f);
     auto bytes = std::make_shared<std::vector<uint8_t>>();
+    if (size > 0) bytes->reserve(static_cast<size_t>(size));
     uint8_t chunk[1 << 16];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && static_cast<int64_t>(bytes->size()) <= kMaxSoundFileBytes)
+        bytes->insert(bytes->end(), chunk, chunk + n);
     const bool failed = std::ferror(f) != 0;
     std::fclose(f);
     if (failed) {
         Fail(path, "cannot read the sound file", error);
+        return nullptr;
+    }
+    if (static_cast<int64_t>(bytes->size()) > kMaxSoundFileBytes) {
+        Fail(path, "larger than " + std::to_string(kMaxSoundFileBytes >> 20) + " MB", error);
         return nullptr;
     }
     return bytes;

@@ -19,6 +19,8 @@ constexpr int kMinSoundRate = 8000;
 constexpr int kMaxSoundRate = 192000;
 constexpr int kMaxSoundChannels = 8;
 constexpr double kMaxSoundSeconds = 60.0 * 60.0;
+// Sound files are read whole; a larger one is refused before it is read.
+constexpr int64_t kMaxSoundFileBytes = int64_t{1} << 30;
 
 using SoundBytes = std::shared_ptr<const std::vector<uint8_t>>;
 
