@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFixtures = std::string(SMOOCH_TEST_DATA_DIR) + "/../audio/fixtures/";
+constexpr const char* kFixtures = SMOOCH_TEST_DATA_DIR "/../audio/fixtures/";
 
 host::SoundBytes Bytes(const std::string& text) {
     return std::make_shared<const std::vector<uint8_t>>(text.begin(), text.end());
@@ -28,7 +28,7 @@ host::SoundBytes Bytes(const std::string& text) {
 
 host::SoundBytes Fixture(const std::string& name) {
     std::string error;
-    host::SoundBytes bytes = host::ReadSoundBytes(kFixtures + name, error);
+    host::SoundBytes bytes = host::ReadSoundBytes(std::string(kFixtures) + name, error);
     EXPECT_TRUE(bytes) << error;
     return bytes;
 }
@@ -68,7 +68,7 @@ TEST_P(EncodingTest, DecodesLikeTheOriginal) {
     float worst = 0.0f;
     for (size_t i = 0; i < decoded.size(); ++i) worst = std::max(worst, std::fabs(decoded[i] - original[i]));
     EXPECT_LE(worst, c.tolerance) << c.file;
-    EXPECT_TRUE(host::CheckSoundFile(kFixtures + c.file, error)) << error;
+    EXPECT_TRUE(host::CheckSoundFile(std::string(kFixtures) + c.file, error)) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EncodingTest,
@@ -103,8 +103,8 @@ TEST(SoundFileTest, MoreThanTwoChannelsAreHeardInStereo) {
 
 TEST(SoundFileTest, UnreadableEncodingsAreOneErrorNamingFileAndEncoding) {
     std::string error;
-    EXPECT_FALSE(host::CheckSoundFile(kFixtures + "float64.wav", error));
-    EXPECT_EQ(error.find(kFixtures + "float64.wav: 64-bit float"), 0u) << error;
+    EXPECT_FALSE(host::CheckSoundFile(std::string(kFixtures) + "float64.wav", error));
+    EXPECT_EQ(error.find(std::string(kFixtures) + "float64.wav: 64-bit float"), 0u) << error;
     // Any format code SDL does not read (here 0x55, compressed MPEG audio).
     std::string mp3 = testaudio::WavBytes(std::vector<float>(100, 0.0f), 1, 8000);
     mp3[20] = 0x55;
