@@ -8,6 +8,7 @@
 
 #include "host/AssetDatabase.h"
 #include "host/anim/AnimatorController.h"
+#include "host/audio/SoundFile.h"
 
 namespace host {
 
@@ -32,6 +33,22 @@ void Collect(const fs::path& root, const char* folder, FileKind kind, std::vecto
         const bool buildList = kind == FileKind::Scene && path == "scenes/build.json";
         out.push_back({std::move(path), buildList ? FileKind::BuildList : kind});
     }
+}
+
+// Every sound file, referenced or not, through the game's decoders: header and every sample.
+int CheckSoundFiles(const fs::path& root, std::vector<std::string>& errors) {
+    std::vector<fs::path> sounds;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if ((it->path().extension() == ".wav" || it->path().extension() == ".ogg") && !it->is_directory(ec))
+            sounds.push_back(it->path());
+    std::sort(sounds.begin(), sounds.end());
+    for (const fs::path& path : sounds) {
+        std::string error;
+        if (!CheckSoundFile(path.string(), error)) errors.push_back(std::move(error));
+    }
+    return static_cast<int>(sounds.size());
 }
 
 }  // namespace
@@ -83,6 +100,7 @@ int CheckAssets(const std::string& assetsRoot, std::vector<std::string>& errors)
         if (!ok) errors.push_back(std::move(error));
         ++checked;
     }
+    checked += CheckSoundFiles(assetsRoot, errors);
     return checked;
 }
 

@@ -1,10 +1,10 @@
 #include "host/audio/AudioClip.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/AssetDatabase.h"
 #include "host/Log.h"
-#include "host/audio/Resample.h"
 
 namespace host {
 
@@ -31,8 +31,9 @@ bool AudioClip::OnLoaded(const AssetDatabase& assets, std::string& error) {
 }
 
 bool AudioClip::Open(const std::string& path, std::string& error) {
-    WavInfo info;
-    if (!ReadWavInfo(path, info, error)) {
+    SoundBytes bytes = ReadSoundBytes(path, error);
+    SoundInfo info;
+    if (!bytes || !ReadSoundInfo(*bytes, path, info, error)) {
         error_ = error;
         return false;
     }
@@ -45,10 +46,12 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::vector<float> samples, in
     auto clip = std::make_shared<AudioClip>();
     clip->info_.channels = channels;
     clip->info_.sampleRate = frequency;
-    clip->info_.encoding = WavInfo::Encoding::Float32;
+    clip->info_.encoding = "32-bit float";
     clip->info_.frames = channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0;
     clip->data_ = std::move(samples);
     clip->dataRate_ = frequency;
+    clip->dataChannels_ = channels;
+    clip->dataFrames_ = clip->info_.frames;
     clip->dataLoaded_ = true;
     return clip;
 }
@@ -63,13 +66,31 @@ bool AudioClip::LoadAudioData(int rate) {
         if (error_.empty()) error_ = (AssetPath().empty() ? std::string("AudioClip") : AssetPath()) + ": no sound file";
         return Refuse(error_);
     }
-    std::vector<float> samples;
     std::string error;
-    if (!ReadWavSamples(path_, info_, samples, error)) return Refuse(error);
-    data_ = Resample(samples, info_.channels, info_.sampleRate, rate);
+    SoundBytes bytes = ReadSoundBytes(path_, error);
+    if (!bytes) return Refuse(error);
+    if (IsStreamed()) {
+        // Opening one decoder checks the whole header chain now rather than at the first play.
+        std::unique_ptr<SoundDecoder> decoder = SoundDecoder::Open(bytes, path_, rate, error);
+        if (!decoder) return Refuse(error);
+        bytes_ = std::move(bytes);
+        dataChannels_ = decoder->OutChannels();
+        dataFrames_ = decoder->OutFrames();
+    } else {
+        if (!DecodeSound(bytes, path_, rate, data_, dataChannels_, error)) return Refuse(error);
+        dataFrames_ = static_cast<int64_t>(data_.size()) / dataChannels_;
+    }
     dataRate_ = rate;
     dataLoaded_ = true;
     return true;
+}
+
+std::unique_ptr<SoundDecoder> AudioClip::OpenStream() {
+    if (!dataLoaded_ || !bytes_) return nullptr;
+    std::string error;
+    std::unique_ptr<SoundDecoder> decoder = SoundDecoder::Open(bytes_, path_, dataRate_, error);
+    if (!decoder) Refuse(error);
+    return decoder;
 }
 
 }  // namespace host

@@ -1,8 +1,10 @@
 #pragma once
-// A sound clip: a WAV file below the assets folder, as a data asset
+// A sound clip: a WAV or Ogg Vorbis file below the assets folder, as a data asset
 // (`{"type": "AudioClip", "file": "sounds/click.wav"}`). Loading the asset reads the header, so
-// length and sample count are known at once; the samples are read on request, converted to the
-// mixer's rate. A bad file refuses the asset at load, with one error line naming it.
+// length and sample count are known at once. A short clip's samples are decoded whole on request,
+// converted to the mixer's rate; a long one (or one marked `streaming`) is decoded in small blocks
+// as it plays, so its memory does not grow with its length. A bad file refuses the asset at load,
+// with one error line naming it.
 
 #include <cstdint>
 #include <memory>
@@ -10,19 +12,24 @@
 #include <vector>
 
 #include "host/DataAsset.h"
-#include "host/audio/WavFile.h"
+#include "host/audio/SoundFile.h"
 
 namespace host {
 
 class AudioClip : public DataAsset {
 public:
-    // Path of the WAV file below the assets folder; absolute paths and ".." are refused.
-    std::string file;
+    // Clips longer than this stream whatever `streaming` says.
+    static constexpr float kStreamSeconds = 10.0f;
 
-    // Reads the header of `file`; a missing, unreadable or non-WAV file refuses the asset.
+    // Path of the sound file below the assets folder; absolute paths and ".." are refused.
+    std::string file;
+    // Decoded as it plays rather than whole at load.
+    bool streaming = false;
+
+    // Reads the header of `file`; a missing, unreadable or unsupported file refuses the asset.
     bool OnLoaded(const AssetDatabase& assets, std::string& error) override;
 
-    // Reads the header of the WAV file at `path`; false with one error line (also in Error()).
+    // Reads the header of the sound file at `path`; false with one error line (also in Error()).
     bool Open(const std::string& path, std::string& error);
     // A clip made in code from interleaved samples (1 or 2 channels); its data counts as loaded.
     static std::shared_ptr<AudioClip> FromSamples(std::vector<float> samples, int channels, int frequency);
@@ -31,31 +38,42 @@ public:
     float Length() const;
     // Samples per channel at Frequency().
     int64_t Samples() const { return info_.frames; }
+    // The file's channels (the mixer hears more than two as stereo).
     int Channels() const { return info_.channels; }
     // The file's own sample rate.
     int Frequency() const { return info_.sampleRate; }
     // The first fault met with this clip, or empty.
     const std::string& Error() const { return error_; }
+    bool IsStreamed() const { return !path_.empty() && (streaming || Length() > kStreamSeconds); }
 
-    // Reads the samples converted to `rate` (once; later calls do nothing). False when the clip
-    // has no valid file; the first failure is logged.
+    // Makes the clip ready to play at `rate` (once; later calls do nothing): decodes a short clip
+    // whole, reads a streamed one's file for its decoders. False when the clip has no valid file;
+    // the first failure is logged.
     bool LoadAudioData(int rate);
     bool IsDataLoaded() const { return dataLoaded_; }
-    // Interleaved samples at DataRate(); empty until loaded. Never changes once loaded.
+    // Interleaved samples at DataRate(), DataChannels() per frame; empty until loaded and for a
+    // streamed clip. Never changes once loaded.
     const std::vector<float>& Data() const { return data_; }
     int DataRate() const { return dataRate_; }
-    int64_t DataFrames() const { return info_.channels > 0 ? static_cast<int64_t>(data_.size()) / info_.channels : 0; }
+    int DataChannels() const { return dataChannels_; }
+    // Frames at DataRate(), streamed or not.
+    int64_t DataFrames() const { return dataFrames_; }
+    // A decoder for one play of a streamed clip, from its start; null (logged once) on a fault.
+    std::unique_ptr<SoundDecoder> OpenStream();
 
 private:
     bool Refuse(std::string error);
 
-    WavInfo info_;
+    SoundInfo info_;
     std::string path_;  // the file on disk, once the header has been read
     std::string error_;
     bool logged_ = false;
     bool dataLoaded_ = false;
     std::vector<float> data_;
+    SoundBytes bytes_;  // a streamed clip's file
     int dataRate_ = 0;
+    int dataChannels_ = 0;
+    int64_t dataFrames_ = 0;
 };
 
 }  // namespace host

@@ -29,7 +29,7 @@ AudioSystem& AudioSystem::For(Engine& engine) { return engine.Service<AudioSyste
 AudioSystem* AudioSystem::Find(const Engine& engine) { return engine.FindService<AudioSystem>(); }
 
 AudioSystem::AudioSystem(Engine& engine)
-    : engine_(engine), mixer_(kSampleRate), owners_(Mixer::kMaxVoices) {
+    : engine_(engine), mixer_(kSampleRate), owners_(Mixer::kMaxVoices), streams_(Mixer::kMaxVoices) {
     engine.AddHook(FramePhase::LateUpdate, [this] { LateUpdate(); });
 }
 
@@ -94,16 +94,36 @@ bool AudioSystem::Start(AudioSource& source, double delaySeconds) {
         owners_[static_cast<size_t>(voice)] = source.Id();
         source.voice_ = voice;
     }
-    if (retainedSet_.insert(clip.get()).second) retained_.push_back(clip);
+    Retire(source.voice_);
     VoiceControl& c = mixer_.Control(source.voice_);
+    if (clip->IsStreamed()) {
+        auto stream = std::make_unique<Stream>();
+        stream->decoder = clip->OpenStream();
+        const int64_t startFrame = static_cast<int64_t>(source.startSample_);
+        if (!stream->decoder || !stream->decoder->Seek(startFrame)) {
+            Stop(source);
+            return false;
+        }
+        stream->clip = clip;
+        stream->loop = source.loop;
+        stream->buffer = std::make_unique<StreamBuffer>(clip->DataChannels(), kStreamAheadFrames);
+        Fill(*stream);
+        c.data = nullptr;
+        c.stream = stream->buffer.get();
+        streams_[static_cast<size_t>(source.voice_)] = std::move(stream);
+    } else {
+        if (retainedSet_.insert(clip.get()).second) retained_.push_back(clip);
+        c.data = clip->Data().data();
+        c.stream = nullptr;
+    }
     ++c.serial;
     c.active = true;
-    c.data = clip->Data().data();
     c.frames = clip->DataFrames();
-    c.channels = clip->Channels();
+    c.channels = clip->DataChannels();
     c.start = source.startSample_ * clip->DataRate() / clip->Frequency();
     // Played backwards from the top, a clip starts at its end.
-    if (source.pitch < 0.0f && source.startSample_ <= 0.0) c.start = static_cast<double>(c.frames) - 1e-6;
+    if (source.pitch < 0.0f && source.startSample_ <= 0.0 && !c.stream)
+        c.start = static_cast<double>(c.frames) - 1e-6;
     c.delay = static_cast<int64_t>(std::llround(delaySeconds * mixer_.SampleRate()));
     source.serial_ = c.serial;
     source.playingClip_ = clip;
@@ -111,8 +131,44 @@ bool AudioSystem::Start(AudioSource& source, double delaySeconds) {
     return true;
 }
 
+void AudioSystem::Fill(Stream& stream) {
+    StreamBuffer& buffer = *stream.buffer;
+    if (buffer.IsFinished()) return;
+    const int channels = buffer.Channels();
+    for (int64_t space = buffer.Space(); space > 0; space = buffer.Space()) {
+        const int want = static_cast<int>(std::min<int64_t>(space, 4096));
+        decodeScratch_.resize(static_cast<size_t>(want) * static_cast<size_t>(channels));
+        const int got = stream.decoder->Read(decodeScratch_.data(), want, stream.loop);
+        buffer.Write(decodeScratch_.data(), got);
+        if (got < want) {
+            if (!stream.decoder->Error().empty()) LogLine(stream.decoder->Error());
+            buffer.Finish();
+            return;
+        }
+    }
+}
+
+size_t AudioSystem::StreamsHeld() const {
+    return retired_.size() + static_cast<size_t>(std::count_if(streams_.begin(), streams_.end(),
+                                                               [](const auto& s) { return s != nullptr; }));
+}
+
+void AudioSystem::Retire(int voice) {
+    std::unique_ptr<Stream>& stream = streams_[static_cast<size_t>(voice)];
+    if (stream) retired_.push_back({std::move(stream), 0});
+}
+
+void AudioSystem::FreeRetired() {
+    const uint64_t seen = mixer_.RendersSeen();
+    for (Retired& r : retired_)
+        if (r.freeAt == 0) r.freeAt = seen + 2;
+    retired_.erase(std::remove_if(retired_.begin(), retired_.end(), [seen](const Retired& r) { return seen >= r.freeAt; }),
+                   retired_.end());
+}
+
 void AudioSystem::Stop(AudioSource& source) {
     if (source.voice_ < 0) return;
+    Retire(source.voice_);
     mixer_.ReleaseVoice(source.voice_);
     owners_[static_cast<size_t>(source.voice_)] = {};
     source.voice_ = -1;
@@ -161,12 +217,19 @@ void AudioSystem::LateUpdate() {
         if (!owner) continue;
         if (auto* source = dynamic_cast<AudioSource*>(engine_.Find(owner))) {
             UpdateVoice(v, *source);
+            if (Stream* stream = streams_[static_cast<size_t>(v)].get()) {
+                stream->loop = source->loop;
+                Fill(*stream);
+            }
         } else {
+            Retire(v);
             mixer_.ReleaseVoice(v);
             owners_[static_cast<size_t>(v)] = {};
         }
     }
+    // This Exchange publishes the streams retired since the last one; FreeRetired stamps them.
     mixer_.Exchange();
+    FreeRetired();
     for (int v = 0; v < Mixer::kMaxVoices; ++v) {
         const ComponentId owner = owners_[static_cast<size_t>(v)];
         if (!owner) continue;

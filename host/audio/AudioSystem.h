@@ -12,6 +12,7 @@
 #include "host/Engine.h"
 #include "host/Handle.h"
 #include "host/audio/Mixer.h"
+#include "host/audio/SoundFile.h"
 
 namespace host {
 
@@ -23,6 +24,9 @@ class AudioSystem : public EngineService {
 public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kDeviceBufferFrames = 512;
+    // Frames decoded ahead for each streamed voice (about 1.4 s): the main thread may stall that
+    // long before the music runs dry.
+    static constexpr int kStreamAheadFrames = 1 << 16;
 
     // The engine's audio system, created (silent) on first use.
     static AudioSystem& For(Engine& engine);
@@ -45,6 +49,9 @@ public:
     // Reads a clip's samples at the mixer's rate (nothing when already read); false for a bad clip.
     bool LoadClip(AudioClip& clip);
 
+    // Streams decoding for voices plus those waiting until the mixer has let go of them.
+    size_t StreamsHeld() const;
+
     // Used by AudioListener.
     void SetListener(const AudioListener* listener);
     void ClearListener(const AudioListener* listener);
@@ -60,6 +67,19 @@ private:
     // The frame's late-update step: advances the silent device, publishes, collects ended voices.
     void LateUpdate();
 
+    // A streamed clip playing on a voice: its decoder and the frames it has decoded ahead.
+    struct Stream {
+        std::shared_ptr<AudioClip> clip;
+        std::unique_ptr<SoundDecoder> decoder;
+        std::unique_ptr<StreamBuffer> buffer;
+        bool loop = false;
+    };
+    // Decodes into the voice's buffer until it is full (or the clip has ended).
+    void Fill(Stream& stream);
+    // Hands the voice's stream to the retired list, freed once the mixer can no longer read it.
+    void Retire(int voice);
+    void FreeRetired();
+
     Engine& engine_;
     Mixer mixer_;
     std::vector<ComponentId> owners_;  // the source on each mixer voice
@@ -70,6 +90,13 @@ private:
     // Clips a voice has read stay alive as long as the device may still be reading them.
     std::vector<std::shared_ptr<AudioClip>> retained_;
     std::unordered_set<const AudioClip*> retainedSet_;
+    std::vector<std::unique_ptr<Stream>> streams_;  // per voice; null when not streaming
+    struct Retired {
+        std::unique_ptr<Stream> stream;
+        uint64_t freeAt = 0;  // renders seen; 0 until the Exchange that publishes the change
+    };
+    std::vector<Retired> retired_;
+    std::vector<float> decodeScratch_;
 };
 
 }  // namespace host

@@ -14,7 +14,7 @@ const host::EnumInfo& host::EnumTraits<host::AudioGroup>::Info() {
 namespace host {
 
 void RegisterAudioHostTypes(TypeRegistry& registry) {
-    registry.Add<AudioClip>("AudioClip").Field("file", &AudioClip::file);
+    registry.Add<AudioClip>("AudioClip").Field("file", &AudioClip::file).Field("streaming", &AudioClip::streaming);
     registry.Add<AudioSource>("AudioSource")
         .Field("clip", &AudioSource::clip)
         .Field("volume", &AudioSource::volume)

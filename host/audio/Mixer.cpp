@@ -29,6 +29,24 @@ const Exposed* FindExposed(std::string_view name) {
 
 }  // namespace
 
+StreamBuffer::StreamBuffer(int channels, int capacityFrames) : channels_(channels) {
+    int64_t capacity = 1;
+    while (capacity < capacityFrames) capacity *= 2;
+    mask_ = capacity - 1;
+    data_.resize(static_cast<size_t>(capacity * channels));
+}
+
+int64_t StreamBuffer::Space() const {
+    return mask_ + 1 - (written_.load(std::memory_order_relaxed) - read_.load(std::memory_order_acquire));
+}
+
+void StreamBuffer::Write(const float* data, int64_t frames) {
+    int64_t at = written_.load(std::memory_order_relaxed);
+    for (int64_t k = 0; k < frames; ++k, ++at)
+        std::copy(data + k * channels_, data + (k + 1) * channels_, data_.begin() + (at & mask_) * channels_);
+    written_.store(at, std::memory_order_release);
+}
+
 Mixer::Mixer(int sampleRate)
     : sampleRate_(sampleRate),
       controls_(kMaxVoices),
@@ -95,6 +113,7 @@ void Mixer::Exchange() {
         statuses_[static_cast<size_t>(v)] = sharedStatuses_[static_cast<size_t>(v)];
     }
     sharedHighWater_ = highWater_;
+    rendersSeen_ = sharedRenders_;
 }
 
 namespace {
@@ -160,6 +179,11 @@ void Mixer::RenderVoice(const VoiceControl& c, Playback& p, float* out, int fram
         const float inv = 1.0f / static_cast<float>(frames - i);
         for (size_t k = 0; k < 4; ++k) dg[k] = (target[k] - g[k]) * inv;
     }
+    if (c.stream) {
+        RenderStream<kMix>(c, p, out, i, frames, g, dg);
+        p.gain = target;
+        return;
+    }
     const float* d = c.data;
     const int64_t length = c.frames;
     const double end = static_cast<double>(length);
@@ -218,6 +242,53 @@ void Mixer::RenderVoice(const VoiceControl& c, Playback& p, float* out, int fram
     p.gain = target;
 }
 
+template <bool kMix>
+void Mixer::RenderStream(const VoiceControl& c, Playback& p, float* out, int i, int frames, std::array<float, 4> g,
+                         const std::array<float, 4>& dg) {
+    StreamBuffer& s = *c.stream;
+    // Read the finish mark first: once it is set, every frame written before it is visible.
+    const bool finished = s.IsFinished();
+    int64_t available = s.Available();
+    const double step = std::max(c.step, 0.0);
+    const bool stereo = s.Channels() == 2;
+    double f = p.fraction;
+    int64_t consumed = 0;
+    for (; i < frames; ++i) {
+        const int64_t left = available - consumed;
+        if (left < 2 && !(finished && left == 1)) {
+            // Ran dry: the end of a finished stream, or decoding fell behind (wait, silent).
+            if (finished) p.playing = false;
+            break;
+        }
+        if constexpr (kMix) {
+            const float* a = s.Frame(consumed);
+            const float* b = left >= 2 ? s.Frame(consumed + 1) : a;
+            const float ff = static_cast<float>(f);
+            float* o = out + 2 * i;
+            if (stereo) {
+                const float l = a[0] + (b[0] - a[0]) * ff;
+                const float r = a[1] + (b[1] - a[1]) * ff;
+                o[0] += g[0] * l + g[1] * r;
+                o[1] += g[2] * l + g[3] * r;
+            } else {
+                const float m = a[0] + (b[0] - a[0]) * ff;
+                o[0] += (g[0] + g[1]) * m;
+                o[1] += (g[2] + g[3]) * m;
+            }
+            for (size_t m = 0; m < 4; ++m) g[m] += dg[m];
+        }
+        f += step;
+        const double whole = std::floor(f);
+        f -= whole;
+        consumed += std::min(static_cast<int64_t>(whole), left);
+        p.position += step;
+        if (c.loop && c.frames > 0 && p.position >= static_cast<double>(c.frames))
+            p.position = std::fmod(p.position, static_cast<double>(c.frames));
+    }
+    s.Consume(consumed);
+    p.fraction = f;
+}
+
 void Mixer::Render(float* out, int frames) {
     if (frames <= 0) return;
     int count = 0;
@@ -232,12 +303,14 @@ void Mixer::Render(float* out, int frames) {
         Playback& p = playback_[static_cast<size_t>(v)];
         if (c.serial != p.serial) {
             p.serial = c.serial;
-            p.playing = c.active && c.data && c.frames > 0;
+            p.playing = c.active && (c.data || c.stream) && c.frames > 0;
+            p.fraction = 0.0;
             p.delay = c.delay;
             p.gain = c.gain;
             const double end = static_cast<double>(c.frames);
             double start = c.start < 0.0 ? 0.0 : c.start;
-            if (start >= end) {
+            // A stream starts where its decoder was sought to; `start` only places its clock.
+            if (start >= end && !c.stream) {
                 if (!c.loop) p.playing = false;
                 start = c.frames > 0 ? std::fmod(start, end) : 0.0;
             }
@@ -256,6 +329,7 @@ void Mixer::Render(float* out, int frames) {
         const Playback& p = playback_[static_cast<size_t>(v)];
         sharedStatuses_[static_cast<size_t>(v)] = {p.serial, p.playing, p.position};
     }
+    ++sharedRenders_;
 }
 
 }  // namespace host

@@ -17,16 +17,51 @@
 
 namespace host {
 
+// The frames of a streamed voice: the main thread decodes ahead into it, the mixing side reads
+// them once. One writer and one reader, without locks.
+class StreamBuffer {
+public:
+    // `capacityFrames` is rounded up to a power of two.
+    StreamBuffer(int channels, int capacityFrames);
+    int Channels() const { return channels_; }
+
+    // --- main thread: writer --------------------------------------------------------------
+    int64_t Space() const;
+    // Appends `frames` frames (at most Space()).
+    void Write(const float* data, int64_t frames);
+    // No frames follow: the reader ends the voice once it has read the rest.
+    void Finish() { finished_.store(true, std::memory_order_release); }
+    bool IsFinished() const { return finished_.load(std::memory_order_acquire); }
+
+    // --- mixing side: reader --------------------------------------------------------------
+    int64_t Available() const { return written_.load(std::memory_order_acquire) - read_.load(std::memory_order_relaxed); }
+    // Frame `offset` past the read position (offset < Available()).
+    const float* Frame(int64_t offset) const {
+        return data_.data() + ((read_.load(std::memory_order_relaxed) + offset) & mask_) * channels_;
+    }
+    void Consume(int64_t frames) { read_.store(read_.load(std::memory_order_relaxed) + frames, std::memory_order_release); }
+
+private:
+    int channels_;
+    int64_t mask_;
+    std::vector<float> data_;
+    std::atomic<int64_t> written_{0};
+    std::atomic<int64_t> read_{0};
+    std::atomic<bool> finished_{false};
+};
+
 // What the main thread asks of one voice.
 struct VoiceControl {
     uint32_t serial = 0;          // a new value restarts the voice from `start` after `delay`
     bool active = false;          // false: the voice is silent and idle
     const float* data = nullptr;  // interleaved frames; must stay unchanged while the voice uses it
-    int64_t frames = 0;
+    StreamBuffer* stream = nullptr;  // instead of `data`: frames arriving as they are decoded
+    int64_t frames = 0;           // the clip's length (for a stream, where its position wraps)
     int channels = 1;
     double start = 0.0;           // first data frame
     int64_t delay = 0;            // output frames of silence before the start
     double step = 1.0;            // data frames per output frame (pitch and rate ratio); may be < 0
+                                  // (a stream only plays forwards: below 0 it holds still)
     bool loop = false;
     AudioGroup group = AudioGroup::Master;
     // Output left from input left/right, output right from input left/right (mono: both inputs).
@@ -74,6 +109,10 @@ public:
     int BusyVoices() const { return busy_; }
     // Publishes every edit since the last call and fetches the mixing side's statuses.
     void Exchange();
+    // Renders finished as of the last Exchange. Data a voice stopped using before an Exchange is
+    // no longer read once this has grown by 2 past its value at that Exchange (the render then
+    // running may have begun before it; the next one fades the old voice out).
+    uint64_t RendersSeen() const { return rendersSeen_; }
 
     // --- mixing side -----------------------------------------------------------------------
     // Advances every voice by `frames` output frames; when `out` is not null, mixes them into it
@@ -85,6 +124,7 @@ private:
         uint32_t serial = 0;
         bool playing = false;
         double position = 0.0;
+        double fraction = 0.0;  // a stream's place between its first two unread frames
         int64_t delay = 0;
         std::array<float, 4> gain{};
     };
@@ -102,6 +142,9 @@ private:
 
     template <bool kMix>
     void RenderVoice(const VoiceControl& control, Playback& playback, float* out, int frames);
+    template <bool kMix>
+    void RenderStream(const VoiceControl& control, Playback& playback, float* out, int first, int frames,
+                      std::array<float, 4> g, const std::array<float, 4>& dg);
     float GroupGain(AudioGroup group) const;
 
     int sampleRate_;
@@ -114,12 +157,14 @@ private:
     std::vector<bool> used_;
     int busy_ = 0;
     int highWater_ = 0;  // voices at or above it have never been used
+    uint64_t rendersSeen_ = 0;
 
     // Shared, under lock_.
     SpinLock lock_;
     std::vector<VoiceControl> sharedControls_;
     std::vector<VoiceStatus> sharedStatuses_;
     int sharedHighWater_ = 0;
+    uint64_t sharedRenders_ = 0;
 
     // Mixing side.
     std::vector<VoiceControl> renderControls_;

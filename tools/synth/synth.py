@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
-"""Makes the game's sounds: small mono 16-bit WAV files, the same bytes on every run.
+"""Makes the game's sounds, the same bytes on every run: mono at 22050 Hz, the music and the longer
+effects as Ogg Vorbis, the shortest effects as 16-bit WAV (Vorbis's own headers would make them larger).
 
     python3 tools/synth/synth.py [OUT_DIR]      (default: assets/sounds)
 
-Only the standard library is used. Each sound is a function returning float samples in -1..1.
+The sounds are made with the standard library alone; the Ogg files are encoded by `oggenc` (Debian
+package vorbis-tools) at quality 5 with a fixed stream serial number, so they come out the same too.
+Each sound is a function returning float samples in -1..1.
 """
 
 import math
 import os
 import random
 import struct
+import subprocess
 import sys
+import tempfile
 import wave
 
 RATE = 22050
@@ -375,16 +380,18 @@ def music_loop():
 
 SOUNDS = {
     'click.wav': click,
-    'page_in.wav': lambda: whoosh(380.0, 3200.0, 0.7, seed=2),
-    'page_out.wav': lambda: whoosh(3200.0, 380.0, 0.3, seed=6),
-    'kiss.wav': kiss,
-    'catch_good.wav': catch_good,
-    'catch_bad.wav': catch_bad,
-    'success.wav': success,
-    'failure.wav': failure,
+    'page_in.ogg': lambda: whoosh(380.0, 3200.0, 0.7, seed=2),
+    'page_out.ogg': lambda: whoosh(3200.0, 380.0, 0.3, seed=6),
+    'kiss.ogg': kiss,
+    'catch_good.ogg': catch_good,
+    'catch_bad.ogg': catch_bad,
+    'success.ogg': success,
+    'failure.ogg': failure,
     'pop.wav': pop,
-    'music_loop.wav': music_loop,
+    'music_loop.ogg': music_loop,
 }
+
+OGG_QUALITY = '5'
 
 
 def write_wav(path, samples):
@@ -399,13 +406,23 @@ def write_wav(path, samples):
         w.writeframes(bytes(frames))
 
 
+def write_ogg(path, samples):
+    with tempfile.TemporaryDirectory() as tmp:
+        wav = os.path.join(tmp, 'sound.wav')
+        write_wav(wav, samples)
+        subprocess.run(['oggenc', '-Q', '-q', OGG_QUALITY, '--serial', '1', '-o', path, wav], check=True)
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join('assets', 'sounds')
     os.makedirs(out_dir, exist_ok=True)
     for name, make in SOUNDS.items():
         samples = make()
         path = os.path.join(out_dir, name)
-        write_wav(path, samples)
+        if name.endswith('.ogg'):
+            write_ogg(path, samples)
+        else:
+            write_wav(path, samples)
         print('%-16s %6.2f s' % (name, len(samples) / RATE))
 
 

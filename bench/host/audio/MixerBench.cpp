@@ -1,14 +1,18 @@
 // Cost of mixing: N looping voices (mono and stereo, each at its own pitch) rendered in the
 // device's 512-frame buffers at 48 kHz. "core_pct" is the share of one core (in per cent) the mix
-// takes in real time; "voice_pct" the same per voice.
+// takes in real time; "voice_pct" the same per voice. BM_StreamDecode is the cost of one streamed
+// track: the shipped Ogg music decoded and converted to 48 kHz as it plays.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "host/audio/Mixer.h"
+#include "host/audio/SoundFile.h"
 
 namespace {
 
@@ -53,6 +57,27 @@ void BM_Mix(benchmark::State& state) {
     state.counters["voice_pct"] = 100.0 * perBuffer / bufferSeconds / voices;
 }
 BENCHMARK(BM_Mix)->Arg(1)->Arg(8)->Arg(32)->Arg(128);
+
+void BM_StreamDecode(benchmark::State& state) {
+    std::string error;
+    const std::string path = std::string(SMOOCH_ASSETS_DIR) + "/sounds/music_loop.ogg";
+    host::SoundBytes bytes = host::ReadSoundBytes(path, error);
+    std::unique_ptr<host::SoundDecoder> decoder = bytes ? host::SoundDecoder::Open(bytes, path, kRate, error) : nullptr;
+    if (!decoder) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::vector<float> out(static_cast<size_t>(2 * kBuffer));
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        decoder->Read(out.data(), kBuffer, true);
+        benchmark::DoNotOptimize(out.data());
+    }
+    const double perBuffer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                             static_cast<double>(state.iterations());
+    state.counters["core_pct"] = 100.0 * perBuffer / (static_cast<double>(kBuffer) / kRate);
+}
+BENCHMARK(BM_StreamDecode);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "host/audio/AudioSource.h"
 #include "host/audio/AudioSystem.h"
 #include "host/audio/AudioTypes.h"
+#include "tests/host/audio/TestWav.h"
 
 namespace {
 
@@ -185,6 +188,55 @@ TEST_F(AudioSourceTest, TooManySoundsAtOnceDropTheNewestWithOneLogLine) {
     sources[0]->Stop();
     extra->Play();
     EXPECT_TRUE(extra->IsPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+// A streamed clip behaves like a decoded one: it loops on past its length with its time wrapping,
+// ends on its own without loop, and can be restarted at a time, on the silent device frame by frame.
+TEST_F(AudioSourceTest, StreamedClipsLoopEndAndRestartLikeDecodedOnes) {
+    const auto dir = testaudio::FreshDir("streamed_source");
+    testaudio::WriteWav(dir / "tone.wav", testaudio::Sine(9600, 2, 24000, 300.0f), 2, 24000);
+    auto streamed = std::make_shared<host::AudioClip>();
+    streamed->streaming = true;
+    std::string error;
+    ASSERT_TRUE(streamed->Open((dir / "tone.wav").string(), error)) << error;
+    ASSERT_TRUE(streamed->IsStreamed());
+
+    host::AudioSource* looped = AddSource();
+    looped->clip = streamed;
+    looped->loop = true;
+    looped->Play();
+    host::AudioSource* once = AddSource();
+    once->clip = streamed;
+    once->Play();
+    ASSERT_TRUE(looped->IsPlaying());
+    Frames(1 + 90);  // 1.5 s
+    EXPECT_TRUE(looped->IsPlaying());
+    EXPECT_NEAR(looped->Time(), 1.5f - 3 * 0.4f, 2e-3f);
+    EXPECT_FALSE(once->IsPlaying());
+    // Heard, not just counted: the loop is still sounding.
+    std::vector<float> out(2 * 512);
+    Mixer().Render(out.data(), 512);
+    float peak = 0.0f;
+    for (float s : out) peak = std::max(peak, std::fabs(s));
+    EXPECT_GT(peak, 0.1f);
+
+    once->SetTime(0.3f);
+    once->Play();
+    Frames(1 + 3);
+    EXPECT_NEAR(once->Time(), 0.35f, 2e-3f);
+    Frames(4);
+    EXPECT_FALSE(once->IsPlaying());
+    // Restarts hand their old streams back: nothing piles up over many plays.
+    for (int i = 0; i < 200; ++i) {
+        looped->Play();
+        Frames(1);
+    }
+    EXPECT_TRUE(looped->IsPlaying());
+    EXPECT_LE(host::AudioSystem::For(*engine_).StreamsHeld(), 4u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// WAV files in every supported shape, clips as data assets, refused paths and broken files, and
-// the length kept through resampling.
+// WAV files written in code in several shapes, clips as data assets, refused paths and broken
+// files, and the length kept through rate conversion.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,7 @@
 #include "host/Log.h"
 #include "host/audio/AudioClip.h"
 #include "host/audio/AudioTypes.h"
-#include "host/audio/Resample.h"
-#include "host/audio/WavFile.h"
+#include "host/audio/SoundFile.h"
 #include "tests/host/audio/TestWav.h"
 
 namespace {
@@ -38,16 +37,23 @@ TEST_P(WavReadTest, ReadsHeaderAndSamples) {
     const std::vector<float> written = testaudio::Sine(1000, c.channels, c.rate, 441.0f, 0.7f);
     testaudio::WriteWav(dir / "a.wav", written, c.channels, c.rate, c.encoding, c.extensible);
 
-    host::WavInfo info;
+    host::SoundInfo info;
     std::string error;
-    ASSERT_TRUE(host::ReadWavInfo((dir / "a.wav").string(), info, error)) << error;
+    const std::string path = (dir / "a.wav").string();
+    host::SoundBytes bytes = host::ReadSoundBytes(path, error);
+    ASSERT_TRUE(bytes) << error;
+    ASSERT_TRUE(host::ReadSoundInfo(*bytes, path, info, error)) << error;
     EXPECT_EQ(info.channels, c.channels);
     EXPECT_EQ(info.sampleRate, c.rate);
     EXPECT_EQ(info.frames, 1000);
     std::vector<float> read;
-    ASSERT_TRUE(host::ReadWavSamples((dir / "a.wav").string(), info, read, error)) << error;
+    int channels = 0;
+    ASSERT_TRUE(host::DecodeSound(bytes, path, c.rate, read, channels, error)) << error;
+    EXPECT_EQ(channels, c.channels);
     ASSERT_EQ(read.size(), written.size());
-    const float tolerance = c.encoding == Encoding::Float32 ? 0.0f : 1.0f / 16384.0f;
+    const float tolerance = c.encoding == Encoding::Float32 ? 0.0f
+                            : c.encoding == Encoding::Pcm8  ? 1.0f / 64.0f
+                                                            : 1.0f / 16384.0f;
     for (size_t i = 0; i < read.size(); ++i) ASSERT_NEAR(read[i], written[i], tolerance) << "sample " << i;
 }
 
@@ -56,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WavReadTest,
                                            WavCase{"pcm16_stereo", Encoding::Pcm16, 2, 44100, false},
                                            WavCase{"float_mono", Encoding::Float32, 1, 48000, false},
                                            WavCase{"float_stereo", Encoding::Float32, 2, 8000, false},
-                                           WavCase{"extensible_float", Encoding::Float32, 2, 44100, true}),
+                                           WavCase{"extensible_float", Encoding::Float32, 2, 44100, true},
+                                           WavCase{"pcm8_mono", Encoding::Pcm8, 1, 11025, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct BadFile {
@@ -68,42 +75,65 @@ TEST(WavReadTest, RefusesBrokenFilesWithOneErrorNamingTheFile) {
     const std::string good = testaudio::WavBytes(testaudio::Sine(400, 1, 8000, 300.0f), 1, 8000);
     const std::string stereo3 = testaudio::WavBytes(testaudio::Sine(30, 1, 8000, 300.0f), 1, 8000);
     std::string threeChannels = stereo3;
-    threeChannels[22] = 3;  // channel count in the format chunk
+    threeChannels[22] = 3;  // channel count in the format chunk, now at odds with the block size
+    // Sample rates far below any real file's made the converter ask for gigabytes.
+    auto withRate = [&good](uint32_t rate) {
+        std::string bytes = good;
+        for (int i = 0; i < 4; ++i) bytes[24 + i] = static_cast<char>((rate >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    std::string nineChannels = testaudio::WavBytes(std::vector<float>(90, 0.0f), 9, 8000);
     const BadFile cases[] = {
         {"text", "this is not a sound file at all"},
         {"empty", ""},
         {"truncated", good.substr(0, good.size() - 101)},
         {"header_only", good.substr(0, 20)},
-        {"eight_bit", testaudio::WavBytes(testaudio::Sine(50, 1, 8000, 300.0f), 1, 8000, Encoding::Pcm8)},
         {"three_channels", threeChannels},
+        {"nine_channels", nineChannels},
+        {"one_hertz", withRate(1)},
+        {"hundred_hertz", withRate(100)},
+        {"too_fast", withRate(384000)},
     };
     const fs::path dir = testaudio::FreshDir("wav_bad");
     for (const BadFile& c : cases) {
         const fs::path path = dir / (std::string(c.name) + ".wav");
         testaudio::WriteFile(path, c.bytes);
-        host::WavInfo info;
         std::string error;
-        EXPECT_FALSE(host::ReadWavInfo(path.string(), info, error)) << c.name;
-        EXPECT_NE(error.find(path.string()), std::string::npos) << c.name << ": " << error;
+        EXPECT_FALSE(host::CheckSoundFile(path.string(), error)) << c.name;
+        EXPECT_EQ(error.find(path.string() + ": "), 0u) << c.name << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        host::AudioClip clip;
+        EXPECT_FALSE(clip.Open(path.string(), error)) << c.name;
     }
-    host::WavInfo info;
     std::string error;
-    EXPECT_FALSE(host::ReadWavInfo((dir / "missing.wav").string(), info, error));
+    EXPECT_FALSE(host::CheckSoundFile((dir / "missing.wav").string(), error));
+    EXPECT_NE(error.find("missing.wav"), std::string::npos) << error;
+}
+
+std::vector<float> Converted(const std::vector<float>& in, int channels, int from, int to) {
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    const std::string wav = testaudio::WavBytes(in, channels, from, Encoding::Float32);
+    bytes->assign(wav.begin(), wav.end());
+    std::vector<float> out;
+    int outChannels = 0;
+    std::string error;
+    EXPECT_TRUE(host::DecodeSound(bytes, "mem.wav", to, out, outChannels, error)) << error;
+    EXPECT_EQ(outChannels, channels);
+    return out;
 }
 
 TEST(ResampleTest, KeepsDurationAndPitch) {
     const int from = 22050, to = 48000;
     const std::vector<float> in = testaudio::Sine(from, 1, from, 500.0f);
-    const std::vector<float> out = host::Resample(in, 1, from, to);
-    ASSERT_EQ(out.size(), static_cast<size_t>(to));
+    const std::vector<float> out = Converted(in, 1, from, to);
+    ASSERT_NEAR(static_cast<double>(out.size()), to, 2.0);
     // A 500 Hz tone still crosses zero upwards 500 times in its one second.
     int crossings = 0;
     for (size_t i = 1; i < out.size(); ++i) crossings += out[i - 1] < 0.0f && out[i] >= 0.0f;
     EXPECT_NEAR(crossings, 500, 1);
-    EXPECT_EQ(host::ResampledFrames(1001, 44100, 48000), 1090);
     // Stereo frames stay paired: the right channel is still the inverse of the left.
-    const std::vector<float> st = host::Resample(testaudio::Sine(441, 2, 44100, 300.0f), 2, 44100, 48000);
-    ASSERT_EQ(st.size(), 2u * 480u);
+    const std::vector<float> st = Converted(testaudio::Sine(441, 2, 44100, 300.0f), 2, 44100, 48000);
+    ASSERT_NEAR(static_cast<double>(st.size()), 2.0 * 480.0, 4.0);
     for (size_t i = 0; i < st.size(); i += 2) ASSERT_NEAR(st[i], -st[i + 1], 1e-6f);
 }
 
@@ -161,7 +191,8 @@ TEST_F(ClipAssetTest, HeaderAtLoadSamplesOnRequestResampledToTheMixerRate) {
     EXPECT_FALSE(clip->IsDataLoaded());
     ASSERT_TRUE(clip->LoadAudioData(48000));
     EXPECT_EQ(clip->DataRate(), 48000);
-    EXPECT_EQ(clip->DataFrames(), 24000);
+    EXPECT_NEAR(static_cast<double>(clip->DataFrames()), 24000.0, 2.0);
+    EXPECT_FALSE(clip->IsStreamed());
     EXPECT_FLOAT_EQ(clip->Length(), 0.5f);
     // A second request with another rate keeps what was read (voices may be reading it).
     EXPECT_TRUE(clip->LoadAudioData(44100));

@@ -170,4 +170,35 @@ TEST_F(MixerTest, VoiceTableIsBounded) {
     EXPECT_EQ(mixer_.AcquireVoice(), -1);
 }
 
+TEST_F(MixerTest, AStreamedVoicePlaysFramesAsTheyArriveWaitsWhenDryAndEndsWhenFinished) {
+    host::StreamBuffer stream(1, 512);
+    std::vector<float> frames(350);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = static_cast<float>(i + 1) / 1000.0f;
+    stream.Write(frames.data(), 300);
+    const int v = mixer_.AcquireVoice();
+    host::VoiceControl& c = mixer_.Control(v);
+    ++c.serial;
+    c.active = true;
+    c.stream = &stream;
+    c.frames = 350;
+    std::vector<float> heard;
+    for (int block = 0; block < 4; ++block) {
+        if (block == 2) {
+            // Decoding catches up and reaches the end of the clip.
+            EXPECT_TRUE(mixer_.Status(v).playing);
+            stream.Write(frames.data() + 300, 50);
+            stream.Finish();
+        }
+        const std::vector<float> out = Render(200);
+        for (size_t i = 0; i < out.size(); i += 2) {
+            EXPECT_EQ(out[i], out[i + 1]);
+            if (out[i] != 0.0f) heard.push_back(out[i]);
+        }
+    }
+    // Every frame once, in order, with silence where it ran dry; then the voice is over.
+    EXPECT_EQ(heard, frames);
+    EXPECT_FALSE(mixer_.Status(v).playing);
+    EXPECT_EQ(stream.Available(), 0);
+}
+
 }  // namespace
