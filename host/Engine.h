@@ -124,6 +124,8 @@ public:
     // Runs one frame of `unscaledDelta` real seconds.
     void Frame(float unscaledDelta);
     const Time& GetTime() const { return time_; }
+    // World poses worked out since the engine was made (a pose is cached until something moves).
+    uint64_t PoseRebuilds() const { return poseRebuilds_; }
     void SetTimeScale(float scale);
     Input& GetInput() { return input_; }
     Tweener& Tweens() { return *tweener_; }
@@ -209,6 +211,7 @@ private:
         std::function<void()> fn;
     };
 
+    void CountPoseRebuild() { ++poseRebuilds_; }
     void RegisterObject(GameObject& object);
     void RegisterComponent(Component& component);
     void OnActivationChanged(GameObject& object, bool wasActiveInHierarchy);
@@ -259,6 +262,7 @@ private:
     std::vector<std::function<void(bool)>> visibilityListeners_;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
     int nextHookId_ = 1;
+    uint64_t poseRebuilds_ = 0;
 
     int batchDepth_ = 0;
     std::vector<ComponentId> batchComponents_;
