@@ -7,6 +7,7 @@
 //   3. physics        FramePhase::Physics hooks (rigid bodies' fixed steps, trigger contacts)
 //   4. first frame    OnFirstFrame of components that are active and enabled and not started
 //   5. ticks          OnTick of started, active and enabled components, in creation order
+//                     (only classes with their own OnTick stay on the walked list)
 //   6. delayed calls  CallLater operations and delayed Destroy calls whose time has come
 //   7. sequences      timed sequences whose wait is over resume
 //   8. tweens         the tweening library's update (setters and completions)
@@ -249,7 +250,9 @@ private:
     SlotTable<ComponentId, Component> components_;
     std::vector<std::unique_ptr<GameObject>> objectStorage_;  // owns every object, by slot index
     std::vector<ObjectId> roots_;
-    std::vector<ComponentId> tickList_;       // every component, in creation order
+    // Per tick phase (OnTick, OnLateTick), in creation order: every component until its class is
+    // seen to have no hook of its own for that phase.
+    std::vector<ComponentId> tickLists_[2];
     std::vector<ComponentId> pendingFirst_;   // created, not yet started
     std::vector<ObjectId> destroyQueue_;
     std::vector<ComponentId> destroyComponentQueue_;
@@ -257,6 +260,7 @@ private:
     std::vector<DelayedCall> delayedCalls_;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool pruneTickList_ = false;  // a component was destroyed outside FlushDestroyed
+    void PruneTickLists();
     std::vector<Hook> hooks_;
     std::vector<std::function<void(GameObject&)>> destroyListeners_;
     std::vector<std::function<void(bool)>> visibilityListeners_;
