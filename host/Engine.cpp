@@ -62,6 +62,7 @@ Engine::~Engine() {
 // --- objects --------------------------------------------------------------------------------------
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    StructureChanged();
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = object.get();
     raw->id_ = objects_.Add(raw);
@@ -78,6 +79,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Engine::RegisterComponent(Component& component) {
+    StructureChanged();
     component.id_ = components_.Add(&component);
     component.type_ = TypeRegistry::Global().Find(std::type_index(typeid(component)));
     tickLists_[0].push_back(component.id_);
@@ -120,6 +122,7 @@ void Engine::Destroy(GameObject* object, float delaySeconds) {
 
 void Engine::DestroyComponentNow(Component* component) {
     if (!component || !components_.Alive(component->id_)) return;
+    StructureChanged();
     GameObject& owner = *component->object_;
     TearDownComponent(*component);
     // Freed here, unless a hook of the tear-down already destroyed it now itself.
@@ -244,6 +247,7 @@ void Engine::TearDownComponent(Component& component) {
 }
 
 void Engine::DestroyNow(GameObject& object) {
+    StructureChanged();
     object.destroyPending_ = true;
     // Children go first, last child first.
     for (size_t i = object.children_.size(); i-- > 0;)

@@ -127,6 +127,9 @@ public:
     const Time& GetTime() const { return time_; }
     // World poses worked out since the engine was made (a pose is cached until something moves).
     uint64_t PoseRebuilds() const { return poseRebuilds_; }
+    // Changes whenever an object or component is made or destroyed, or an object is reparented or
+    // switched on or off: lists gathered by walking the hierarchy hold while it stays the same.
+    uint64_t StructureVersion() const { return structureVersion_; }
     void SetTimeScale(float scale);
     Input& GetInput() { return input_; }
     Tweener& Tweens() { return *tweener_; }
@@ -213,6 +216,7 @@ private:
     };
 
     void CountPoseRebuild() { ++poseRebuilds_; }
+    void StructureChanged() { ++structureVersion_; }
     void RegisterObject(GameObject& object);
     void RegisterComponent(Component& component);
     void OnActivationChanged(GameObject& object, bool wasActiveInHierarchy);
@@ -267,6 +271,7 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
     int nextHookId_ = 1;
     uint64_t poseRebuilds_ = 0;
+    uint64_t structureVersion_ = 0;
 
     int batchDepth_ = 0;
     std::vector<ComponentId> batchComponents_;

@@ -22,6 +22,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    engine_.StructureChanged();
     RefreshActiveInHierarchy();
     engine_.OnActivationChanged(*this, was);
 }
@@ -105,6 +106,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), id_), oldSiblings.end());
     parent_ = parent ? parent->id_ : ObjectId{};
     (parent ? parent->children_ : engine_.roots_).push_back(id_);
+    engine_.StructureChanged();
     PoseChanged();
     RefreshActiveInHierarchy();
 

@@ -34,9 +34,16 @@ bool Canvas::IsRoot() const {
 }
 
 void Canvas::Refresh() {
-    std::vector<RectTransform*> rects;
-    Object().GetComponentsInChildren(rects, true);
-    for (RectTransform* r : rects) r->Resolve();
+    Engine& engine = GetEngine();
+    if (rectsVersion_ != engine.StructureVersion()) {
+        std::vector<RectTransform*> rects;
+        Object().GetComponentsInChildren(rects, true);
+        rects_.clear();
+        for (RectTransform* r : rects) rects_.push_back(r->Id());
+        rectsVersion_ = engine.StructureVersion();
+    }
+    for (ComponentId id : rects_)
+        if (auto* r = static_cast<RectTransform*>(engine.Find(id))) r->Resolve();
 }
 
 Canvas* Canvas::RootOf(const GameObject& object) {

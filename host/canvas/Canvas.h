@@ -4,6 +4,8 @@
 // authored at 720x1280 keeps its proportions on every phone. Canvas space has its origin at the
 // centre of that rectangle, x to the right and y up.
 
+#include <vector>
+
 #include "host/Component.h"
 #include "host/MathTypes.h"
 
@@ -28,6 +30,11 @@ public:
 
     // The topmost canvas on `object` or above it; null when there is none.
     static Canvas* RootOf(const GameObject& object);
+
+private:
+    // The rectangles below, in hierarchy order, as of the engine's structure version.
+    std::vector<ComponentId> rects_;
+    uint64_t rectsVersion_ = ~uint64_t{0};
 };
 
 }  // namespace host
