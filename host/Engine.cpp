@@ -262,6 +262,8 @@ void Engine::DestroyNow(GameObject& object) {
         listener(object);
     }
 
+    tweener_->KillLinked(object.id_);
+
     auto& siblings = object.Parent() ? object.Parent()->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), object.id_), siblings.end());
     const ObjectId id = object.id_;
