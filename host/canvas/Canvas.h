@@ -32,8 +32,16 @@ public:
     static Canvas* RootOf(const GameObject& object);
 
 private:
-    // The rectangles below, in hierarchy order, as of the engine's structure version.
-    std::vector<ComponentId> rects_;
+    // The rectangles below, in hierarchy order (parents first), as of the engine's structure
+    // version, each with where its parent frame comes from.
+    struct Entry {
+        ComponentId rect;
+        enum class Frame { Root, ListedParent, CanvasParent, Ask } frame = Frame::Ask;
+        size_t parent = 0;   // index of the parent's rectangle, for ListedParent
+        ComponentId canvas;  // the parent's canvas, for CanvasParent; its own, for Root
+    };
+    void GatherRects();
+    std::vector<Entry> rects_;
     uint64_t rectsVersion_ = ~uint64_t{0};
 };
 
