@@ -12,6 +12,10 @@ void Component::SetEnabled(bool enabled) {
     else engine.DisableComponent(*this);
 }
 
+// Reached only by classes without their own hook: the engine stops calling it.
+void Component::OnTick() { tickHooks_ &= static_cast<uint8_t>(~1u); }
+void Component::OnLateTick() { tickHooks_ &= static_cast<uint8_t>(~2u); }
+
 bool Component::IsActiveAndEnabled() const {
     return enabled_ && object_ && object_->ActiveInHierarchy();
 }

@@ -65,8 +65,10 @@ protected:
     virtual void OnEnable() {}
     // Once, before the first tick, on the first frame the component is active and enabled.
     virtual void OnFirstFrame() {}
-    virtual void OnTick() {}
-    virtual void OnLateTick() {}
+    // Classes that leave these alone are taken off the engine's tick lists after the first call
+    // (so an override must not call these).
+    virtual void OnTick();
+    virtual void OnLateTick();
     virtual void OnDisable() {}
     // When the object or component is destroyed; only for components that were created.
     virtual void OnDestroy() {}
@@ -89,6 +91,8 @@ private:
     bool started_ = false;
     bool enabledHookRan_ = false;  // between an enable hook and its disable hook
     bool destroyPending_ = false;
+    // Which tick hooks the class overrides, as far as the engine has seen (bit per late flag).
+    uint8_t tickHooks_ = 3;
 };
 
 // Calls a registered operation on a component; false when the type has no such operation or

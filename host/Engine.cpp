@@ -62,6 +62,7 @@ Engine::~Engine() {
 // --- objects --------------------------------------------------------------------------------------
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+    StructureChanged();
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = object.get();
     raw->id_ = objects_.Add(raw);
@@ -78,9 +79,11 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Engine::RegisterComponent(Component& component) {
+    StructureChanged();
     component.id_ = components_.Add(&component);
     component.type_ = TypeRegistry::Global().Find(std::type_index(typeid(component)));
-    tickList_.push_back(component.id_);
+    tickLists_[0].push_back(component.id_);
+    tickLists_[1].push_back(component.id_);
     pendingFirst_.push_back(component.id_);
     if (batchDepth_ > 0) {
         batchComponents_.push_back(component.id_);
@@ -119,6 +122,7 @@ void Engine::Destroy(GameObject* object, float delaySeconds) {
 
 void Engine::DestroyComponentNow(Component* component) {
     if (!component || !components_.Alive(component->id_)) return;
+    StructureChanged();
     GameObject& owner = *component->object_;
     TearDownComponent(*component);
     // Freed here, unless a hook of the tear-down already destroyed it now itself.
@@ -243,6 +247,7 @@ void Engine::TearDownComponent(Component& component) {
 }
 
 void Engine::DestroyNow(GameObject& object) {
+    StructureChanged();
     object.destroyPending_ = true;
     // Children go first, last child first.
     for (size_t i = object.children_.size(); i-- > 0;)
@@ -256,6 +261,8 @@ void Engine::DestroyNow(GameObject& object) {
         auto listener = destroyListeners_[i];  // a listener may add listeners
         listener(object);
     }
+
+    tweener_->KillLinked(object.id_);
 
     auto& siblings = object.Parent() ? object.Parent()->children_ : roots_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), object.id_), siblings.end());
@@ -278,9 +285,19 @@ void Engine::FlushDestroyed() {
         for (ObjectId id : objects)
             if (GameObject* o = Find(id)) DestroyNow(*o);
     }
-    tickList_.erase(std::remove_if(tickList_.begin(), tickList_.end(),
-                                   [this](ComponentId id) { return !components_.Alive(id); }),
-                    tickList_.end());
+    PruneTickLists();
+}
+
+void Engine::PruneTickLists() {
+    for (uint8_t phase = 0; phase < 2; ++phase) {
+        auto& list = tickLists_[phase];
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [this, phase](ComponentId id) {
+                                      const Component* c = Find(id);
+                                      return !c || !(c->tickHooks_ & (1u << phase));
+                                  }),
+                   list.end());
+    }
     pruneTickList_ = false;
 }
 
@@ -462,12 +479,17 @@ void Engine::RunFirstFrames() {
 }
 
 void Engine::RunTicks(bool late) {
-    const size_t count = tickList_.size();
+    const std::vector<ComponentId>& list = tickLists_[late ? 1 : 0];
+    const uint8_t bit = late ? 2 : 1;
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = Find(tickList_[i]);
+        const ComponentId id = list[i];
+        Component* c = Find(id);
         if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
         if (late) c->OnLateTick();
         else c->OnTick();
+        // Looked up again: the hook may have destroyed it now. Taken off at the end of the frame.
+        if (const Component* after = Find(id); after && !(after->tickHooks_ & bit)) pruneTickList_ = true;
     }
 }
 
@@ -528,9 +550,7 @@ bool Engine::LoadSceneNow(int buildIndex, std::string& error) {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
         if (GameObject* o = Find(*it); o && !o->SurvivesSceneLoad()) DestroyNow(*o);
     FlushDestroyed();
-    tickList_.erase(std::remove_if(tickList_.begin(), tickList_.end(),
-                                   [this](ComponentId id) { return !components_.Alive(id); }),
-                    tickList_.end());
+    PruneTickLists();
 
     activeSceneIndex_ = buildIndex;
     activeSceneName_ = scene->name;

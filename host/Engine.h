@@ -7,6 +7,7 @@
 //   3. physics        FramePhase::Physics hooks (rigid bodies' fixed steps, trigger contacts)
 //   4. first frame    OnFirstFrame of components that are active and enabled and not started
 //   5. ticks          OnTick of started, active and enabled components, in creation order
+//                     (only classes with their own OnTick stay on the walked list)
 //   6. delayed calls  CallLater operations and delayed Destroy calls whose time has come
 //   7. sequences      timed sequences whose wait is over resume
 //   8. tweens         the tweening library's update (setters and completions)
@@ -124,6 +125,11 @@ public:
     // Runs one frame of `unscaledDelta` real seconds.
     void Frame(float unscaledDelta);
     const Time& GetTime() const { return time_; }
+    // World poses worked out since the engine was made (a pose is cached until something moves).
+    uint64_t PoseRebuilds() const { return poseRebuilds_; }
+    // Changes whenever an object or component is made or destroyed, or an object is reparented or
+    // switched on or off: lists gathered by walking the hierarchy hold while it stays the same.
+    uint64_t StructureVersion() const { return structureVersion_; }
     void SetTimeScale(float scale);
     Input& GetInput() { return input_; }
     Tweener& Tweens() { return *tweener_; }
@@ -209,6 +215,8 @@ private:
         std::function<void()> fn;
     };
 
+    void CountPoseRebuild() { ++poseRebuilds_; }
+    void StructureChanged() { ++structureVersion_; }
     void RegisterObject(GameObject& object);
     void RegisterComponent(Component& component);
     void OnActivationChanged(GameObject& object, bool wasActiveInHierarchy);
@@ -246,7 +254,9 @@ private:
     SlotTable<ComponentId, Component> components_;
     std::vector<std::unique_ptr<GameObject>> objectStorage_;  // owns every object, by slot index
     std::vector<ObjectId> roots_;
-    std::vector<ComponentId> tickList_;       // every component, in creation order
+    // Per tick phase (OnTick, OnLateTick), in creation order: every component until its class is
+    // seen to have no hook of its own for that phase.
+    std::vector<ComponentId> tickLists_[2];
     std::vector<ComponentId> pendingFirst_;   // created, not yet started
     std::vector<ObjectId> destroyQueue_;
     std::vector<ComponentId> destroyComponentQueue_;
@@ -254,11 +264,14 @@ private:
     std::vector<DelayedCall> delayedCalls_;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool pruneTickList_ = false;  // a component was destroyed outside FlushDestroyed
+    void PruneTickLists();
     std::vector<Hook> hooks_;
     std::vector<std::function<void(GameObject&)>> destroyListeners_;
     std::vector<std::function<void(bool)>> visibilityListeners_;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
     int nextHookId_ = 1;
+    uint64_t poseRebuilds_ = 0;
+    uint64_t structureVersion_ = 0;
 
     int batchDepth_ = 0;
     std::vector<ComponentId> batchComponents_;

@@ -22,6 +22,7 @@ void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = ActiveInHierarchy();
     activeSelf_ = active;
+    engine_.StructureChanged();
     RefreshActiveInHierarchy();
     engine_.OnActivationChanged(*this, was);
 }
@@ -45,43 +46,52 @@ Mat4 GameObject::LocalMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-Mat4 GameObject::LocalToWorld() const {
-    const GameObject* p = Parent();
-    return p ? p->LocalToWorld() * LocalMatrix() : LocalMatrix();
+void GameObject::MarkSubtreeStale() {
+    stale_ = kStalePose | kStaleInverse;
+    ++poseVersion_;
+    for (ObjectId id : children_)
+        if (GameObject* child = engine_.Find(id); child && !(child->stale_ & kStalePose))
+            child->MarkSubtreeStale();
 }
 
-Vec3 GameObject::Position() const {
-    const GameObject* p = Parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+// Each value is formed exactly as the uncached chain formed it (parent's value, then this
+// object's local one), so cached and recomputed poses agree to the bit.
+void GameObject::RefreshWorld() const {
+    engine_.CountPoseRebuild();
+    const Mat4 local = LocalMatrix();
+    if (const GameObject* p = Parent()) {
+        const WorldPose& parent = p->World();
+        world_.matrix = parent.matrix * local;
+        world_.position = Vec3(parent.matrix * Vec4(localPosition_, 1.0f));
+        world_.rotation = parent.rotation * localRotation_;
+        world_.scale = parent.scale * localScale_;
+    } else {
+        world_.matrix = local;
+        world_.position = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    stale_ &= static_cast<uint8_t>(~kStalePose);
+}
+
+const Mat4& GameObject::WorldToLocal() const {
+    const WorldPose& pose = World();
+    if (stale_ & kStaleInverse) {
+        world_.inverse = glm::inverse(pose.matrix);
+        stale_ &= static_cast<uint8_t>(~kStaleInverse);
+    }
+    return world_.inverse;
 }
 
 void GameObject::SetPosition(Vec3 world) {
     const GameObject* p = Parent();
-    localPosition_ = p ? p->InverseTransformPoint(world) : world;
-}
-
-Quat GameObject::Rotation() const {
-    const GameObject* p = Parent();
-    return p ? p->Rotation() * localRotation_ : localRotation_;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void GameObject::SetRotation(Quat world) {
     const GameObject* p = Parent();
-    localRotation_ = p ? glm::inverse(p->Rotation()) * world : world;
+    SetLocalRotation(p ? glm::inverse(p->Rotation()) * world : world);
 }
-
-Vec3 GameObject::LossyScale() const {
-    const GameObject* p = Parent();
-    return p ? p->LossyScale() * localScale_ : localScale_;
-}
-
-Vec3 GameObject::TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
-
-Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
-    return Vec3(WorldToLocal() * Vec4(world, 1.0f));
-}
-
-Vec3 GameObject::TransformDirection(Vec3 local) const { return Rotation() * local; }
 
 GameObject* GameObject::Parent() const { return engine_.Find(parent_); }
 
@@ -96,14 +106,18 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), id_), oldSiblings.end());
     parent_ = parent ? parent->id_ : ObjectId{};
     (parent ? parent->children_ : engine_.roots_).push_back(id_);
+    engine_.StructureChanged();
+    PoseChanged();
     RefreshActiveInHierarchy();
 
     if (keepWorldPose) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const Vec3 parentScale = parent ? parent->LossyScale() : Vec3(1.0f);
+        Vec3 scale;
         for (int i = 0; i < 3; ++i)
-            localScale_[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
+            scale[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
+        SetLocalScale(scale);
     }
     if (ActiveInHierarchy() != was) engine_.OnActivationChanged(*this, was);
 }

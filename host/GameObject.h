@@ -2,6 +2,7 @@
 // A scene object: name, active flag, layer, transform, ordered children and components. The engine
 // owns it; hold an ObjectId (or ObjectRef) instead of a pointer across frames.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -67,31 +68,45 @@ public:
     bool IsDestroyPending() const { return destroyPending_; }
 
     // --- transform -------------------------------------------------------------------------
+    // World values are cached per object and worked out again only after this object or an
+    // ancestor moved, so reading them in a frame where nothing moved costs no matrix product.
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        PoseChanged();
+    }
     Quat LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q; }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q;
+        PoseChanged();
+    }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        PoseChanged();
+    }
     Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = QuatFromEuler(degrees); }
+    void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
     Mat4 LocalMatrix() const;
-    Mat4 LocalToWorld() const;
-    Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
-    Vec3 Position() const;
+    const Mat4& LocalToWorld() const { return World().matrix; }
+    const Mat4& WorldToLocal() const;
+    Vec3 Position() const { return World().position; }
     void SetPosition(Vec3 world);
-    Quat Rotation() const;
+    Quat Rotation() const { return World().rotation; }
     void SetRotation(Quat world);
     Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
     // Scale in world space, ignoring any skew a rotated parent adds.
-    Vec3 LossyScale() const;
-    Vec3 TransformPoint(Vec3 local) const;
-    Vec3 InverseTransformPoint(Vec3 world) const;
-    Vec3 TransformDirection(Vec3 local) const;
+    Vec3 LossyScale() const { return World().scale; }
+    Vec3 TransformPoint(Vec3 local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+    Vec3 InverseTransformPoint(Vec3 world) const { return Vec3(WorldToLocal() * Vec4(world, 1.0f)); }
+    Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
     Vec3 Forward() const { return TransformDirection({0, 0, 1}); }
     Vec3 Up() const { return TransformDirection({0, 1, 0}); }
     Vec3 Right() const { return TransformDirection({1, 0, 0}); }
+    // Changes whenever the world pose may have changed (this object or an ancestor moved or was
+    // reparented); equal values mean the pose read then is still the pose now.
+    uint32_t PoseVersion() const { return poseVersion_; }
 
     // --- hierarchy -------------------------------------------------------------------------
     GameObject* Parent() const;
@@ -155,6 +170,31 @@ private:
     std::string name_;
     // Recomputes activeInHierarchy_ of this object and its subtree from the parent's.
     void RefreshActiveInHierarchy();
+
+    struct WorldPose {
+        Mat4 matrix{1.0f};
+        Mat4 inverse{1.0f};
+        Vec3 position{0.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
+    };
+    // Marks this object's cached world pose, and its subtree's, as out of date.
+    void PoseChanged() {
+        if (!(stale_ & kStalePose)) MarkSubtreeStale();
+    }
+    void MarkSubtreeStale();
+    const WorldPose& World() const {
+        if (stale_ & kStalePose) RefreshWorld();
+        return world_;
+    }
+    void RefreshWorld() const;
+
+    // A stale pose implies a stale inverse, and a stale object implies a stale subtree.
+    static constexpr uint8_t kStalePose = 1;
+    static constexpr uint8_t kStaleInverse = 2;
+    mutable WorldPose world_;
+    mutable uint8_t stale_ = kStalePose | kStaleInverse;
+    uint32_t poseVersion_ = 0;
 
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -60,6 +60,8 @@ public:
     }
 
     T* Get(Id id) const { return Alive(id) ? items_[id.index] : nullptr; }
+    // Items held now.
+    size_t Count() const { return items_.size() - freeSlots_.size(); }
 
 private:
     std::vector<T*> items_;

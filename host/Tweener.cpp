@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "host/Time.h"
@@ -14,8 +15,7 @@ namespace {
 enum Flag : uint8_t {
     kStarted = 1,
     kIgnoreTimeScale = 2,
-    kLinked = 4,
-    kDead = 8,
+    kDead = 4,
 };
 
 enum class Kind : uint8_t { Float, Vec3, Vec4, Color, Quat };
@@ -36,7 +36,6 @@ template <typename T>
 struct Cold {
     TweenGetter<T> getter;
     TweenCallback onComplete;
-    ObjectId link;
     uint32_t slot = 0;
 };
 
@@ -77,11 +76,17 @@ struct LanePair {
     std::vector<uint32_t> removals;  // live indices killed during the current update
 };
 
+constexpr uint32_t kNoSlot = 0xffffffffu;
+
 struct Slot {
     uint32_t generation = 0;
     uint32_t index = 0;
     Kind kind = Kind::Float;
     bool incoming = false;
+    // The object it is tied to, and its neighbours in that object's list of transitions.
+    ObjectId link;
+    uint32_t prevLinked = kNoSlot;
+    uint32_t nextLinked = kNoSlot;
 };
 
 float Lerp(float a, float b, float e) { return a + (b - a) * e; }
@@ -104,6 +109,8 @@ struct Tweener::Impl {
     LanePair<Quat> quats;
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
+    // First slot of each tied object's list, so killing by object visits that object's only.
+    std::unordered_map<ObjectId, uint32_t> linkHeads;
     // Both clocks advance by the deltas given to Update; a transition's elapsed time is its clock
     // minus its startAt, which keeps per-transition state constant while it runs.
     double scaledNow = 0.0;
@@ -159,8 +166,37 @@ struct Tweener::Impl {
         return {index, s.generation};
     }
 
+    void Unlink(uint32_t index) {
+        Slot& s = slots[index];
+        if (!s.link) return;
+        if (s.prevLinked != kNoSlot) {
+            slots[s.prevLinked].nextLinked = s.nextLinked;
+        } else if (s.nextLinked != kNoSlot) {
+            linkHeads[s.link] = s.nextLinked;
+        } else {
+            linkHeads.erase(s.link);
+        }
+        if (s.nextLinked != kNoSlot) slots[s.nextLinked].prevLinked = s.prevLinked;
+        s.link = ObjectId();
+        s.prevLinked = s.nextLinked = kNoSlot;
+    }
+
+    void Link(uint32_t index, ObjectId object) {
+        Unlink(index);
+        if (!object) return;
+        Slot& s = slots[index];
+        s.link = object;
+        auto [head, fresh] = linkHeads.try_emplace(object, index);
+        if (!fresh) {
+            s.nextLinked = head->second;
+            slots[head->second].prevLinked = index;
+            head->second = index;
+        }
+    }
+
     // Bumping the generation on release makes every outstanding handle stale at once.
     void FreeSlot(uint32_t index) {
+        Unlink(index);
         Slot& s = slots[index];
         if (++s.generation == 0) ++s.generation;
         freeSlots.push_back(index);
@@ -190,7 +226,7 @@ struct Tweener::Impl {
         s.index = static_cast<uint32_t>(lane.Size());
         s.kind = KindOf(&pair);
         s.incoming = updating;
-        lane.Push(h, std::move(setter), Cold<T>{std::move(getter), TweenCallback(), ObjectId(), id.index});
+        lane.Push(h, std::move(setter), Cold<T>{std::move(getter), TweenCallback(), id.index});
         ++active;
         return Tween(owner, id);
     }
@@ -247,13 +283,8 @@ struct Tweener::Impl {
         const double unscaled = unscaledNow;
         for (size_t i = 0; i < count; ++i) {
             Hot<T>& h = hot[i];
-            if (h.flags & (kDead | kLinked)) [[unlikely]] {
-                if (h.flags & kDead) continue;
-                if (!objects->Alive(lane.cold[i].link)) {
-                    KillRecord(pair, false, i);
-                    continue;
-                }
-            }
+            // A tie needs no check here: the object's destruction kills its transitions.
+            if (h.flags & kDead) [[unlikely]] continue;
             const double now = (h.flags & kIgnoreTimeScale) ? unscaled : scaled;
             double elapsed = now - h.startAt;
             if (!(h.flags & kStarted)) [[unlikely]] {
@@ -296,17 +327,13 @@ struct Tweener::Impl {
         in.Clear();
     }
 
-    // Kills the records of one lane whose link is `object` (all of them for a null id). Walks
-    // backwards so swap-removal only moves records already looked at.
+    // Kills every record of one lane. Walks backwards so swap-removal only moves records
+    // already looked at.
     template <typename T>
-    void KillInLane(LanePair<T>& pair, bool incoming, bool all, ObjectId object) {
+    void KillLane(LanePair<T>& pair, bool incoming) {
         Lane<T>& lane = incoming ? pair.incoming : pair.live;
-        for (size_t i = lane.Size(); i-- > 0;) {
-            const Hot<T>& h = lane.hot[i];
-            if (h.flags & kDead) continue;
-            if (!all && (!(h.flags & kLinked) || !(lane.cold[i].link == object))) continue;
-            KillRecord(pair, incoming, i);
-        }
+        for (size_t i = lane.Size(); i-- > 0;)
+            if (!(lane.hot[i].flags & kDead)) KillRecord(pair, incoming, i);
     }
 };
 
@@ -372,12 +399,13 @@ void Tweener::SetOnComplete(TweenId id, TweenCallback onComplete) {
 }
 
 void Tweener::SetLink(TweenId id, ObjectId object) {
-    if (!impl_->objects) return;
-    impl_->WithRecord(id, [&](auto& lane, size_t i) {
-        lane.cold[i].link = object;
-        uint8_t& flags = lane.hot[i].flags;
-        flags = object ? (flags | kLinked) : (flags & ~kLinked);
-    });
+    Impl& m = *impl_;
+    if (!m.objects || !m.Find(id)) return;
+    if (object && !m.objects->Alive(object)) {
+        Kill(id);  // tied to an object already gone: it dies before any setter call
+        return;
+    }
+    m.Link(id.index, object);
 }
 
 void Tweener::Kill(TweenId id) {
@@ -393,18 +421,22 @@ bool Tweener::IsActive(TweenId id) const { return impl_->Find(id) != nullptr; }
 void Tweener::KillAll() {
     Impl& m = *impl_;
     m.ForEachKind([&](auto& pair) {
-        m.KillInLane(pair, false, true, ObjectId());
-        m.KillInLane(pair, true, true, ObjectId());
+        m.KillLane(pair, false);
+        m.KillLane(pair, true);
     });
 }
 
 void Tweener::KillLinked(ObjectId object) {
-    if (!object) return;
     Impl& m = *impl_;
-    m.ForEachKind([&](auto& pair) {
-        m.KillInLane(pair, false, false, object);
-        m.KillInLane(pair, true, false, object);
-    });
+    auto head = m.linkHeads.find(object);
+    if (!object || head == m.linkHeads.end()) return;
+    // Each kill unlinks its slot, so the list is taken from its head until it is gone.
+    for (uint32_t index = head->second;;) {
+        const uint32_t next = m.slots[index].nextLinked;
+        Kill({index, m.slots[index].generation});
+        if (next == kNoSlot) break;
+        index = next;
+    }
 }
 
 size_t Tweener::ActiveCount() const { return impl_->active; }

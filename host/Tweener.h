@@ -60,9 +60,10 @@ public:
     Tween SetIgnoreTimeScale(bool ignore = true) const;
     // Replaces the completion, run once right after the target is set. Not run when killed.
     Tween OnComplete(TweenCallback onComplete) const;
-    // Ties the transition to a scene object: once the object is no longer alive, the transition
-    // dies at the next update without a setter call or completion. A null id unties it; ignored
-    // when the tweener has no object table.
+    // Ties the transition to a scene object: when the object is destroyed (the engine tells the
+    // tweener through KillLinked) the transition dies without a setter call or completion; tied
+    // to an object no longer in the table, it dies at once. A null id unties it; ignored when the
+    // tweener has no object table.
     Tween SetLink(ObjectId object) const;
     // Stops without setting the target or running the completion.
     void Kill() const;
@@ -110,7 +111,7 @@ public:
 
     // Kills every transition.
     void KillAll();
-    // Kills every transition linked to `object` (scans all of them).
+    // Kills every transition linked to `object`; costs the number of that object's transitions.
     void KillLinked(ObjectId object);
     // Transitions waiting or running, including ones started during the current update.
     size_t ActiveCount() const;

@@ -1,10 +1,13 @@
-// Frames per second of a level's game logic run headless: the level scenes as shipped, played by
-// a steady touch pattern and restarted whenever a level ends or a minute has passed.
+// Frames per second of a level's game logic run headless, with a player who keeps the level in
+// play: the levels as shipped and their dense variants (bench/data/scenes: ten times the spawn
+// rate), each restarted at once whenever it ends and after every minute. `in_play` is the share of
+// measured frames spent inside a running level, not on an end page.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/Runner.h"
@@ -12,18 +15,37 @@
 #include "game/GameManager.h"
 #include "host/Engine.h"
 #include "host/Log.h"
+#include "tests/game/Players.h"
 
 namespace {
 
-// Mode 1 taps every 1.5 s; mode 2 holds throughout.
-void PlayLevel(benchmark::State& state, int scene) {
+namespace fs = std::filesystem;
+
+// An assets folder that is the shipped one but for its scenes: the dense variants, at the build
+// indices of the levels they vary.
+fs::path DenseAssets(const fs::path& dir) {
+    const fs::path root = dir / "assets";
+    fs::create_directories(root / "scenes");
+    // Copied, not linked: the asset database refuses paths that lead out of its folder.
+    for (const auto& entry : fs::directory_iterator(SMOOCH_ASSETS_DIR))
+        if (entry.path().filename() != "scenes")
+            fs::copy(entry.path(), root / entry.path().filename(), fs::copy_options::recursive);
+    for (const char* name : {"level1-dense.json", "level2-dense.json"})
+        fs::copy_file(fs::path(SMOOCH_BENCH_DATA_DIR) / "scenes" / name, root / "scenes" / name);
+    std::ofstream(root / "scenes" / "build.json")
+        << R"({"scenes": ["scenes/level1-dense.json", "scenes/level2-dense.json"]})";
+    return root;
+}
+
+// Level 1 (build index 0) is played by aiming taps at wanted items; level 2 is held throughout.
+void PlayLevel(benchmark::State& state, int scene, bool dense) {
     app::RegisterAllTypes();
     host::SetLogQuiet(true);
     char pattern[] = "/tmp/smooch-bench-XXXXXX";
-    const std::filesystem::path dir = mkdtemp(pattern);
+    const fs::path dir = mkdtemp(pattern);
     app::RunOptions options;
     options.mode = app::RunOptions::Mode::Headless;
-    options.assetsDir = SMOOCH_ASSETS_DIR;
+    options.assetsDir = dense ? DenseAssets(dir).string() : SMOOCH_ASSETS_DIR;
     options.dataDir = (dir / "data").string();
     options.scene = scene;
     options.seed = 3;
@@ -31,28 +53,26 @@ void PlayLevel(benchmark::State& state, int scene) {
     std::string error;
     if (!session.Start(options, error)) {
         state.SkipWithError(error.c_str());
+        fs::remove_all(dir);
         return;
     }
     host::Engine& engine = session.Engine();
+    const auto aim = gametest::GoodPlayer();
+    engine.AddHook(host::FramePhase::Input, [&] {
+        if (scene == 0) aim(engine);
+        else if (!engine.GetInput().PointerHeld()) engine.GetInput().PressPointer({360.0f, 640.0f});
+    });
     int64_t frame = 0;
     int64_t levelStart = 0;
-    engine.AddHook(host::FramePhase::Input, [&] {
-        host::Input& input = engine.GetInput();
-        const int64_t inLevel = frame - levelStart;
-        if (scene == 0) {
-            if (inLevel % 90 == 30) input.PressPointer({360.0f, 640.0f});
-            if (inLevel % 90 == 33) input.ReleasePointer({360.0f, 640.0f});
-        } else if (!input.PointerHeld()) {
-            input.PressPointer({360.0f, 640.0f});
-        }
-    });
+    int64_t inPlay = 0;
     int64_t levels = 1;
     for (auto _ : state) {
         engine.Frame(1.0f / 60.0f);
         ++frame;
         game::GameManager* gm = game::GameManager::Instance();
         const bool ended = gm && (gm->IsFailed() || gm->IsSuccess() || gm->IsGoToBed());
-        if (gm && (frame - levelStart > 60 * 60 || (ended && frame - levelStart > 60 * 5))) {
+        if (gm && !ended) ++inPlay;
+        if (gm && (ended || frame - levelStart > 60 * 60)) {
             gm->ReStartGame();
             levelStart = frame + 1;
             ++levels;
@@ -60,13 +80,18 @@ void PlayLevel(benchmark::State& state, int scene) {
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["levels"] = static_cast<double>(levels);
-    std::filesystem::remove_all(dir);
+    state.counters["in_play"] = static_cast<double>(inPlay) / static_cast<double>(frame);
+    fs::remove_all(dir);
 }
 
-void BM_LevelOneTapping(benchmark::State& state) { PlayLevel(state, 0); }
-void BM_LevelTwoHolding(benchmark::State& state) { PlayLevel(state, 1); }
+void BM_LevelOneAiming(benchmark::State& state) { PlayLevel(state, 0, false); }
+void BM_LevelTwoHolding(benchmark::State& state) { PlayLevel(state, 1, false); }
+void BM_LevelOneDenseAiming(benchmark::State& state) { PlayLevel(state, 0, true); }
+void BM_LevelTwoDenseHolding(benchmark::State& state) { PlayLevel(state, 1, true); }
 
-BENCHMARK(BM_LevelOneTapping)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_LevelOneAiming)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_LevelTwoHolding)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_LevelOneDenseAiming)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_LevelTwoDenseHolding)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 }  // namespace

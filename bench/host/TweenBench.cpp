@@ -35,12 +35,27 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kLongDuration = 1.0e6f;  // nothing finishes during the run
 constexpr int kWarmUpFrames = 30;         // untimed, so the first timed frames find warm caches
 
-void StartLongTweens(host::Tweener& tweener, std::vector<float>& sink) {
-    tweener.Reserve(kCount);
-    for (int i = 0; i < kCount; ++i) {
+// Stands in for scene objects: the tweener only keeps their ids and never dereferences them.
+struct FakeObjects {
+    host::SlotTable<host::ObjectId, host::GameObject> table;
+    std::vector<host::ObjectId> ids;
+    int placeholder = 0;
+
+    explicit FakeObjects(int count) {
+        ids.reserve(count);
+        for (int i = 0; i < count; ++i) ids.push_back(table.Add(reinterpret_cast<host::GameObject*>(&placeholder)));
+    }
+};
+
+// `count` long transitions; tied ones are spread over `objects`, `perObject` to each.
+void StartLongTweens(host::Tweener& tweener, std::vector<float>& sink, int count = kCount,
+                     const FakeObjects* objects = nullptr, int perObject = 1) {
+    tweener.Reserve(count);
+    for (int i = 0; i < count; ++i) {
         float* p = &sink[i];
-        tweener.To([p] { return *p; }, [p](float v) { *p = v; }, 1.0f + i * 1e-5f, kLongDuration)
-            .SetEase(host::Ease::OutCubic);
+        host::Tween t = tweener.To([p] { return *p; }, [p](float v) { *p = v; }, 1.0f + i * 1e-5f, kLongDuration)
+                            .SetEase(host::Ease::OutCubic);
+        if (objects) t.SetLink(objects->ids[i / perObject]);
     }
 }
 
@@ -71,10 +86,10 @@ struct PlainTween {
     std::function<void(float)> setter;
 };
 
-std::vector<PlainTween> MakePlainTweens(std::vector<float>& sink) {
+std::vector<PlainTween> MakePlainTweens(std::vector<float>& sink, int count = kCount) {
     std::vector<PlainTween> tweens;
-    tweens.reserve(kCount);
-    for (int i = 0; i < kCount; ++i) {
+    tweens.reserve(count);
+    for (int i = 0; i < count; ++i) {
         float* p = &sink[i];
         tweens.push_back({0.0f, 1.0f + i * 1e-5f, 0.0f, kLongDuration, [p](float v) { *p = v; }});
     }
@@ -105,14 +120,23 @@ void BM_BaselineLoop100k(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineLoop100k)->Unit(benchmark::kMicrosecond);
 
+double Median(std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
 // The two loops above, alternating frame by frame, so a noisy shared machine slows both alike;
-// reports the median frame of each and their ratio.
-void BM_PairedRatio100k(benchmark::State& state) {
-    std::vector<float> tweenSink(kCount, 0.0f);
-    std::vector<float> plainSink(kCount, 0.0f);
-    host::Tweener tweener(nullptr);
-    StartLongTweens(tweener, tweenSink);
-    std::vector<PlainTween> plain = MakePlainTweens(plainSink);
+// reports the median frame of each and their ratio. Arguments: transitions running, and whether
+// each is tied to a scene object of its own.
+void BM_PairedRatio(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const bool tied = state.range(1) != 0;
+    std::vector<float> tweenSink(count, 0.0f);
+    std::vector<float> plainSink(count, 0.0f);
+    const FakeObjects objects(tied ? count : 0);
+    host::Tweener tweener(&objects.table);
+    StartLongTweens(tweener, tweenSink, count, tied ? &objects : nullptr);
+    std::vector<PlainTween> plain = MakePlainTweens(plainSink, count);
     std::vector<double> tweenTimes;
     std::vector<double> plainTimes;
     tweenTimes.reserve(1 << 16);
@@ -131,17 +155,48 @@ void BM_PairedRatio100k(benchmark::State& state) {
             plainTimes.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
         }
     }
-    auto median = [](std::vector<double>& v) {
-        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-        return v[v.size() / 2];
-    };
-    const double tween = median(tweenTimes) / kCount;
-    const double base = median(plainTimes) / kCount;
+    const double tween = Median(tweenTimes) / count;
+    const double base = Median(plainTimes) / count;
     state.counters["tweener_ns"] = tween;
     state.counters["baseline_ns"] = base;
     state.counters["ratio"] = tween / base;
 }
-BENCHMARK(BM_PairedRatio100k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PairedRatio)
+    ->ArgNames({"running", "tied"})
+    ->Args({kCount, 0})
+    ->Args({kCount, 1})
+    ->Args({10 * kCount, 0})
+    ->Args({10 * kCount, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// Killing the transitions of one object (four of them) while a million others, tied to their own
+// objects four apiece, keep running; each iteration starts the victim's four again first. Reports
+// the median kill.
+void BM_KillOneObjectOfAMillion(benchmark::State& state) {
+    constexpr int kRunning = 10 * kCount;
+    constexpr int kPerObject = 4;
+    std::vector<float> sink(kRunning + kPerObject, 0.0f);
+    const FakeObjects objects(kRunning / kPerObject + 1);
+    host::Tweener tweener(&objects.table);
+    StartLongTweens(tweener, sink, kRunning, &objects, kPerObject);
+    tweener.Update(kFrame, kFrame);
+    const host::ObjectId victim = objects.ids.back();
+    float* p = &sink[kRunning];
+    std::vector<double> kills;
+    kills.reserve(1 << 20);
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        for (int i = 0; i < kPerObject; ++i)
+            tweener.To([p] { return *p; }, [p](float v) { *p = v; }, 1.0f, kLongDuration).SetLink(victim);
+        const auto t0 = Clock::now();
+        tweener.KillLinked(victim);
+        const auto t1 = Clock::now();
+        if (kills.size() < kills.capacity()) kills.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
+    }
+    if (tweener.ActiveCount() != static_cast<size_t>(kRunning)) state.SkipWithError("kill took the wrong transitions");
+    state.counters["kill_ns"] = Median(kills);
+}
+BENCHMARK(BM_KillOneObjectOfAMillion)->Unit(benchmark::kMicrosecond);
 
 // A short transition whose completion starts the next one, so every frame some finish and their
 // successors start from inside the update.

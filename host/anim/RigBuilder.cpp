@@ -19,10 +19,16 @@ void RigBuilder::OnCreate() {
 void RigBuilder::OnDestroy() { GetEngine().RemoveHook(hookId_); }
 
 void RigBuilder::Evaluate() {
-    std::vector<RigConstraint*> constraints;
-    Object().GetComponentsInChildren(constraints);
-    for (RigConstraint* c : constraints)
-        if (c->IsActiveAndEnabled()) c->Apply();
+    Engine& engine = GetEngine();
+    if (constraintsVersion_ != engine.StructureVersion()) {
+        std::vector<RigConstraint*> constraints;
+        Object().GetComponentsInChildren(constraints);
+        constraints_.clear();
+        for (RigConstraint* c : constraints) constraints_.push_back(c->Id());
+        constraintsVersion_ = engine.StructureVersion();
+    }
+    for (ComponentId id : constraints_)
+        if (auto* c = static_cast<RigConstraint*>(engine.Find(id)); c && c->IsActiveAndEnabled()) c->Apply();
 }
 
 void RigBuilder::OnDisable() {

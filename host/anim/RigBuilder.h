@@ -8,6 +8,9 @@
 // the rig off (or a constraint, or deactivating either) hands each bone back the pose it had
 // before the constraint turned it, so from then on the bones show the animation alone.
 
+#include <cstdint>
+#include <vector>
+
 #include "host/Component.h"
 
 namespace host {
@@ -22,6 +25,9 @@ private:
     void Evaluate();
 
     int hookId_ = 0;
+    // The constraints in the active hierarchy below, as of the engine's structure version.
+    std::vector<ComponentId> constraints_;
+    uint64_t constraintsVersion_ = ~uint64_t{0};
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/canvas/Canvas.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "host/Engine.h"
 #include "host/canvas/RectTransform.h"
@@ -33,10 +34,59 @@ bool Canvas::IsRoot() const {
     return true;
 }
 
-void Canvas::Refresh() {
+void Canvas::GatherRects() {
     std::vector<RectTransform*> rects;
     Object().GetComponentsInChildren(rects, true);
-    for (RectTransform* r : rects) r->Resolve();
+    rects_.clear();
+    std::unordered_map<const GameObject*, size_t> firstRect;
+    for (RectTransform* r : rects) {
+        Entry entry;
+        entry.rect = r->Id();
+        const GameObject* parent = r->Object().Parent();
+        if (r->IsRoot()) {
+            entry.frame = Entry::Frame::Root;
+        } else if (!parent) {
+            entry.frame = Entry::Frame::Ask;
+        } else if (const RectTransform* parentRect = parent->GetComponent<RectTransform>()) {
+            auto it = firstRect.find(parent);
+            if (it != firstRect.end() && rects_[it->second].rect == parentRect->Id()) {
+                entry.frame = Entry::Frame::ListedParent;
+                entry.parent = it->second;
+            }
+        } else if (const Canvas* canvas = parent->GetComponent<Canvas>()) {
+            entry.frame = Entry::Frame::CanvasParent;
+            entry.canvas = canvas->Id();
+        }
+        firstRect.try_emplace(&r->Object(), rects_.size());
+        rects_.push_back(entry);
+    }
+    rectsVersion_ = GetEngine().StructureVersion();
+}
+
+// Parents come before their children, so each rectangle's parent frame is taken from the pass
+// instead of being worked out again up the hierarchy; the values are the ones Resolve would find.
+void Canvas::Refresh() {
+    Engine& engine = GetEngine();
+    if (rectsVersion_ != engine.StructureVersion()) GatherRects();
+    std::vector<RectTransform::ParentFrame> frames(rects_.size());  // each rectangle's own frame
+    for (size_t i = 0; i < rects_.size(); ++i) {
+        const Entry& entry = rects_[i];
+        auto* r = static_cast<RectTransform*>(engine.Find(entry.rect));
+        if (!r) continue;
+        RectTransform::ParentFrame parent;
+        switch (entry.frame) {
+            case Entry::Frame::Root:
+                frames[i] = {r->Size(), r->EffectivePivot()};
+                continue;
+            case Entry::Frame::ListedParent: parent = frames[entry.parent]; break;
+            case Entry::Frame::CanvasParent:
+                if (auto* canvas = static_cast<Canvas*>(engine.Find(entry.canvas))) parent.size = canvas->Size();
+                break;
+            case Entry::Frame::Ask: parent = r->Parent(); break;
+        }
+        r->ResolveIn(parent);
+        frames[i] = {r->SizeIn(parent), r->pivot};
+    }
 }
 
 Canvas* Canvas::RootOf(const GameObject& object) {

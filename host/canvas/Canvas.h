@@ -4,6 +4,8 @@
 // authored at 720x1280 keeps its proportions on every phone. Canvas space has its origin at the
 // centre of that rectangle, x to the right and y up.
 
+#include <vector>
+
 #include "host/Component.h"
 #include "host/MathTypes.h"
 
@@ -28,6 +30,19 @@ public:
 
     // The topmost canvas on `object` or above it; null when there is none.
     static Canvas* RootOf(const GameObject& object);
+
+private:
+    // The rectangles below, in hierarchy order (parents first), as of the engine's structure
+    // version, each with where its parent frame comes from.
+    struct Entry {
+        ComponentId rect;
+        enum class Frame { Root, ListedParent, CanvasParent, Ask } frame = Frame::Ask;
+        size_t parent = 0;   // index of the parent's rectangle, for ListedParent
+        ComponentId canvas;  // the parent's canvas, for CanvasParent; its own, for Root
+    };
+    void GatherRects();
+    std::vector<Entry> rects_;
+    uint64_t rectsVersion_ = ~uint64_t{0};
 };
 
 }  // namespace host

@@ -30,20 +30,22 @@ RectTransform::ParentFrame RectTransform::Parent() const {
 
 Vec2 RectTransform::Size() const {
     if (IsRoot()) return GetComponent<Canvas>()->Size();
-    return Parent().size * (anchorMax - anchorMin) + sizeDelta;
+    return SizeIn(Parent());
 }
 
 Vec2 RectTransform::EffectivePivot() const { return IsRoot() ? Vec2(0.5f) : pivot; }
 
-Vec2 RectTransform::AnchorReference() const {
-    const ParentFrame frame = Parent();
+Vec2 RectTransform::AnchorReference(const ParentFrame& frame) const {
     const Vec2 lowerLeft = -frame.pivot * frame.size;
     return lowerLeft + frame.size * glm::mix(anchorMin, anchorMax, pivot);
 }
 
 void RectTransform::Resolve() const {
-    if (IsRoot()) return;
-    const Vec2 reference = AnchorReference();
+    if (!IsRoot()) ResolveIn(Parent());
+}
+
+void RectTransform::ResolveIn(const ParentFrame& frame) const {
+    const Vec2 reference = AnchorReference(frame);
     const Vec3 local = Object().LocalPosition();
     const Vec2 current(local);
     if (synced_ && current != written_) anchoredPosition_ = current - reference;

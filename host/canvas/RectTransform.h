@@ -68,10 +68,15 @@ private:
     };
     ParentFrame Parent() const;
     // Anchor reference point relative to the parent's pivot.
-    Vec2 AnchorReference() const;
+    Vec2 AnchorReference() const { return AnchorReference(Parent()); }
+    Vec2 AnchorReference(const ParentFrame& frame) const;
+    // Size of a rectangle that is not a canvas root, in `frame`.
+    Vec2 SizeIn(const ParentFrame& frame) const { return frame.size * (anchorMax - anchorMin) + sizeDelta; }
     // Brings the anchored position and the object's local position into step: a local position
     // moved by someone else since the last settle wins, otherwise the anchored position does.
     void Resolve() const;
+    // The same for a rectangle known not to be a canvas root, in its parent's frame.
+    void ResolveIn(const ParentFrame& frame) const;
 
     // Reading a rectangle settles it first; what settling changes is the object's own position
     // and this cache of it, never the rectangle as callers see it.

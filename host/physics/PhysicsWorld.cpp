@@ -167,26 +167,33 @@ void PhysicsWorld::SyncVolumes() {
             continue;
         }
         const GameObject& o = c->Object();
-        const Vec3 origin = Vec3(o.LocalToWorld() * Vec4(c->center, 1.0f));
-        const Quat rot = o.Rotation();
         const Vec3 dims = WorldDims(*c);
+        const bool moved = !v.placed || v.poseVersion != o.PoseVersion() || v.center != c->center ||
+                           dims != v.dims || !v.shape;
         bool reshaped = false;
-        if (dims != v.dims || !v.shape) {
-            if (v.kind == ColliderShape::Box) {
-                v.shape->setImplicitShapeDimensions(ToBt(dims));
-            } else if (v.kind == ColliderShape::Sphere) {
-                static_cast<btSphereShape*>(v.shape.get())->setUnscaledRadius(dims.x);
-            } else {
-                // A capsule is remade; the world must not hold the old one meanwhile.
-                if (v.inWorld) world.removeCollisionObject(&v.bt);
-                v.inWorld = false;
-                v.shape = MakeCapsule(dims);
-                v.bt.setCollisionShape(v.shape.get());
-                reshaped = true;
+        if (moved) {
+            if (dims != v.dims || !v.shape) {
+                if (v.kind == ColliderShape::Box) {
+                    v.shape->setImplicitShapeDimensions(ToBt(dims));
+                } else if (v.kind == ColliderShape::Sphere) {
+                    static_cast<btSphereShape*>(v.shape.get())->setUnscaledRadius(dims.x);
+                } else {
+                    // A capsule is remade; the world must not hold the old one meanwhile.
+                    if (v.inWorld) world.removeCollisionObject(&v.bt);
+                    v.inWorld = false;
+                    v.shape = MakeCapsule(dims);
+                    v.bt.setCollisionShape(v.shape.get());
+                    reshaped = true;
+                }
             }
+            v.dims = dims;
+            const Vec3 origin = Vec3(o.LocalToWorld() * Vec4(c->center, 1.0f));
+            const Quat rot = o.Rotation();
+            v.bt.setWorldTransform(btTransform(btQuaternion(rot.x, rot.y, rot.z, rot.w), ToBt(origin)));
+            v.placed = true;
+            v.poseVersion = o.PoseVersion();
+            v.center = c->center;
         }
-        v.dims = dims;
-        v.bt.setWorldTransform(btTransform(btQuaternion(rot.x, rot.y, rot.z, rot.w), ToBt(origin)));
 
         const Rigidbody* body = c->AttachedRigidbody();
         const ComponentId bodyId = body ? body->Id() : ComponentId{};
@@ -199,10 +206,16 @@ void PhysicsWorld::SyncVolumes() {
         v.body = bodyId;
         v.object = o.Id();
         if (v.inWorld && filterChanged) world.removeCollisionObject(&v.bt);
-        if (!v.inWorld || filterChanged) {
+        const bool inserted = !v.inWorld || filterChanged;
+        if (inserted) {
             world.addCollisionObject(&v.bt, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
             v.inWorld = true;
         }
+        // A volume that stayed put since the last detection sleeps: its bounds are not refreshed,
+        // and a pair of two such volumes keeps the contact points found when one of them last
+        // moved (they would come out the same), so Bullet skips it.
+        v.movedSinceStep = v.movedSinceStep || moved || inserted;
+        v.bt.forceActivationState(v.movedSinceStep ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     }
     matrixChanged_ = false;
 }
@@ -239,8 +252,12 @@ void PhysicsWorld::Step() {
     // Only this step's contact points count: manifolds keep old points that Bullet merely
     // refreshes, which could report a pair that no longer touches.
     btCollisionDispatcher& dispatcher = impl_->dispatcher;
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) dispatcher.getManifoldByIndexInternal(i)->clearManifold();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getBody0()->isActive() || m->getBody1()->isActive()) m->clearManifold();
+    }
     impl_->world.performDiscreteCollisionDetection();
+    for (auto& [id, v] : impl_->volumes) v->movedSinceStep = false;
 
     std::vector<PairKey> current;
     CollectPairs(current);

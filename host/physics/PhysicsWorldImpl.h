@@ -41,6 +41,11 @@ struct PhysicsWorld::Volume {
     bool inWorld = false;
     ColliderShape kind = ColliderShape::Box;
     Vec3 dims{0.0f};  // WorldDims
+    // What the placement was worked out from; while they hold the volume has not moved.
+    bool placed = false;
+    uint32_t poseVersion = 0;
+    Vec3 center{0.0f};
+    bool movedSinceStep = true;  // moved or (re)inserted since the last contact detection
     std::unique_ptr<btConvexInternalShape> shape;
     btCollisionObject bt;
 

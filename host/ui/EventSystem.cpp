@@ -91,8 +91,16 @@ EventSystem::~EventSystem() { engine_.RemoveHook(hook_); }
 void EventSystem::RaycastAll(Vec2 screen, std::vector<GameObject*>& out) const {
     out.clear();
     std::vector<Canvas*> canvases;
-    for (ObjectId id : engine_.RootObjects())
-        if (GameObject* root = engine_.Find(id)) root->GetComponentsInChildren(canvases);
+    if (canvasesVersion_ != engine_.StructureVersion()) {
+        for (ObjectId id : engine_.RootObjects())
+            if (GameObject* root = engine_.Find(id)) root->GetComponentsInChildren(canvases);
+        canvases_.clear();
+        for (Canvas* c : canvases) canvases_.push_back(c->Id());
+        canvasesVersion_ = engine_.StructureVersion();
+    } else {
+        for (ComponentId id : canvases_)
+            if (auto* c = static_cast<Canvas*>(engine_.Find(id))) canvases.push_back(c);
+    }
     canvases.erase(std::remove_if(canvases.begin(), canvases.end(),
                                   [](Canvas* c) { return !c->IsActiveAndEnabled() || !c->IsRoot(); }),
                    canvases.end());

@@ -78,6 +78,9 @@ private:
     ComponentId lastPressed_;  // for counting clicks in a run
     double lastPressTime_ = 0.0;
     ObjectId selected_;
+    // Every canvas in the active hierarchy, in hierarchy order, as of the structure version.
+    mutable std::vector<ComponentId> canvases_;
+    mutable uint64_t canvasesVersion_ = ~uint64_t{0};
 };
 
 // Presses and releases the pointer over the centre of the rectangle of the UI object named `name`,

@@ -25,11 +25,12 @@ protected:
         spawner->bornArea = engine->CreateObject("BornArea");
         spawner->itemList = {Template("templates/items/heart.json")};
         std::vector<int64_t> frames;
-        size_t seen = 0;
+        host::ObjectId newest;  // items that left the track are gone: watch the newest child
         while (engine->GetTime().unscaledTime + 1e-6 < seconds) {
             Frames(1);
-            if (spawner->bornArea->ChildCount() > seen) {
-                seen = spawner->bornArea->ChildCount();
+            const auto& children = spawner->bornArea->Children();
+            if (!children.empty() && !(children.back() == newest)) {
+                newest = children.back();
                 frames.push_back(engine->GetTime().frameCount);
             }
         }
@@ -75,6 +76,17 @@ TEST_F(ItemTest, PopInOvershootsThenRestsAndTheItemTravelsHalfASecondLater) {
     EXPECT_NEAR(gem->Position().y, y - 0.012f, 1e-5);  // the authored step per frame
     Frames(10);
     EXPECT_NEAR(gem->Position().y, y - 11 * 0.012f, 1e-4);
+
+    // Never caught, it travels on until it has left the track for good, and then it is gone.
+    const host::ObjectRef ref(gem);
+    const float distance = game::ItemMove::kLeftTrackDistance;
+    const int framesLeft = static_cast<int>(distance / 0.012f) - 11;
+    Frames(framesLeft - 2);
+    ASSERT_TRUE(ref.Get());
+    EXPECT_GT(ref.Get()->Position().y, y - distance);
+    Frames(4);
+    EXPECT_FALSE(ref.Get());
+    EXPECT_EQ(spawner->bornArea->ChildCount(), 0u);
 }
 
 TEST_F(ItemTest, AnItemThatRestedLargePopsTiny) {

@@ -2,6 +2,7 @@
 // their trace: mode 1 scoring, failure and success, the next level and restart, hiding the game;
 // mode 2 holding, separation and the go-to-bed finale.
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -262,6 +263,27 @@ TEST_F(LevelSceneTest, ModeTwoHoldingThroughReachesTheBedWithinTwoMinutes) {
     auto bed = s->Find("flag", R"("name":"IsGoToBed")");
     ASSERT_TRUE(bed);
     EXPECT_LT(bed->t, 120.0);
+}
+
+TEST_F(LevelSceneTest, ALevelLeftWithoutInputKeepsABoundedNumberOfObjects) {
+    for (int scene : {0, 1}) {
+        auto s = Play(scene, "");
+        const host::Engine& engine = s->Engine();
+        // The most objects alive at once in each minute after the first.
+        std::vector<size_t> most;
+        for (int minute = 1; minute < 4; ++minute) {
+            s->RunUntil(60.0 * minute);
+            most.push_back(0);
+            for (int second = 1; second <= 60; ++second) {
+                s->RunUntil(60.0 * minute + second);
+                most.back() = std::max(most.back(), engine.ObjectTable().Count());
+            }
+        }
+        // Items keep coming every couple of seconds (each a handful of objects); the ones nobody
+        // caught leave for good, so the count only wobbles with the kinds in flight.
+        EXPECT_GE(s->Count("spawn"), 90) << "scene " << scene;
+        EXPECT_LE(most.back(), most.front() + most.front() / 5) << "scene " << scene;
+    }
 }
 
 }  // namespace

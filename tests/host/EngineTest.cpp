@@ -228,6 +228,59 @@ TEST_F(EngineTest, TransformsAndReparenting) {
     EXPECT_EQ(parent->Parent(), nullptr);
 }
 
+// The uncached chain: every ancestor's local matrix multiplied in, root first.
+host::Mat4 ChainMatrix(const host::GameObject& o) {
+    return o.Parent() ? ChainMatrix(*o.Parent()) * o.LocalMatrix() : o.LocalMatrix();
+}
+
+TEST_F(EngineTest, CachedWorldPosesFollowEveryMoveAndCostNothingWhenStill) {
+    host::GameObject* root = engine.CreateObject("root");
+    host::GameObject* mid = engine.CreateObject("mid", root);
+    host::GameObject* leaf = engine.CreateObject("leaf", mid);
+    host::GameObject* other = engine.CreateObject("other");
+    mid->SetLocalPosition({0, 1, 0});
+    leaf->SetLocalPosition({0, 0, 2});
+    const auto expectMatches = [&](const char* when) {
+        for (host::GameObject* o : {root, mid, leaf, other}) {
+            const host::Mat4 chain = ChainMatrix(*o);
+            EXPECT_EQ(o->LocalToWorld(), chain) << o->Name() << " " << when;
+            EXPECT_EQ(o->Position(), host::Vec3(o->Parent() ? ChainMatrix(*o->Parent()) * host::Vec4(o->LocalPosition(), 1)
+                                                            : host::Vec4(o->LocalPosition(), 1)))
+                << o->Name() << " " << when;
+            EXPECT_EQ(o->WorldToLocal(), glm::inverse(chain)) << o->Name() << " " << when;
+        }
+    };
+    expectMatches("at first");
+
+    root->SetLocalEulerAngles({0, 90, 0});
+    expectMatches("after the root turned");
+    mid->SetLocalScale({2, 2, 2});
+    expectMatches("after the middle grew");
+    leaf->SetParent(other, false);
+    other->SetLocalPosition({5, 0, 0});
+    expectMatches("after reparenting");
+    leaf->SetParent(mid, true);
+    expectMatches("after reparenting back");
+    EXPECT_LT(glm::distance(leaf->Position(), host::Vec3(5, 0, 2)), 1e-5f);
+
+    const uint32_t leafVersion = leaf->PoseVersion();
+    const uint32_t otherVersion = other->PoseVersion();
+    root->SetLocalPosition({1, 0, 0});
+    EXPECT_NE(leaf->PoseVersion(), leafVersion) << "a move of an ancestor moves the leaf";
+    EXPECT_EQ(other->PoseVersion(), otherVersion);
+    expectMatches("after the root moved");
+
+    engine.Frame(1.0f / 60.0f);
+    const uint64_t before = engine.PoseRebuilds();
+    engine.Frame(1.0f / 60.0f);
+    for (host::GameObject* o : {root, mid, leaf, other}) {
+        (void)o->LocalToWorld();
+        (void)o->InverseTransformPoint({1, 2, 3});
+        (void)o->Rotation();
+    }
+    EXPECT_EQ(engine.PoseRebuilds(), before) << "nothing moved, so no pose is worked out again";
+}
+
 TEST_F(EngineTest, EulerAnglesRoundTrip) {
     const host::Vec3 cases[] = {{0, 0, 0}, {80, 0, 0}, {10, 20, 30}, {0, 270, 0}, {350, 45, 5}};
     for (host::Vec3 e : cases) {

@@ -392,7 +392,9 @@ TEST(Tweener, LinkedTransitionsDieSilentlyWithTheirObject) {
     EXPECT_EQ(c, 0.0f);
     EXPECT_FALSE(tc.IsActive());
 
+    // What the engine does when it destroys an object.
     objects.Remove(doomed);
+    tw.KillLinked(doomed);
     const float frozen = b;
     const int callsBefore = calls;
     tw.Update(kFrame, kFrame);
@@ -411,6 +413,38 @@ TEST(Tweener, LinkedTransitionsDieSilentlyWithTheirObject) {
     unlinked.To([&] { return d; }, [&](float x) { d = x; }, 1.0f, 0.0f).SetLink(gone);
     unlinked.Update(kFrame, kFrame);
     EXPECT_EQ(d, 1.0f);
+}
+
+TEST(Tweener, KillingByObjectTakesThatObjectsTransitionsOnly) {
+    SlotTable<ObjectId, GameObject> objects;
+    int placeholder = 0;
+    auto* fake = reinterpret_cast<GameObject*>(&placeholder);
+    const ObjectId a = objects.Add(fake);
+    const ObjectId b = objects.Add(fake);
+    Tweener tw(&objects);
+    float sink = 0.0f;
+    auto start = [&](ObjectId link, float duration = 1.0f) {
+        return tw.To([&] { return sink; }, [&](float x) { sink = x; }, 1.0f, duration).SetLink(link);
+    };
+    const Tween a1 = start(a), a2 = start(a), b1 = start(b), free = start(ObjectId());
+    const Tween moved = start(a).SetLink(b);
+    const Tween untied = start(a).SetLink(ObjectId());
+    start(a, 0.0f);  // finishes at the first update, and its slot goes to the next one
+    tw.Update(kFrame, kFrame);
+    const Tween reused = start(b);
+    // One that kills its own object's transitions from its setter, mid-update.
+    Tween self;
+    self = tw.To([&] { return sink; }, [&](float) { tw.KillLinked(a); }, 1.0f, 1.0f).SetLink(a);
+    const Tween a3 = start(a);
+
+    tw.Update(kFrame, kFrame);
+    for (const Tween& t : {a1, a2, self, a3}) EXPECT_FALSE(t.IsActive());
+    for (const Tween& t : {b1, free, moved, untied, reused}) EXPECT_TRUE(t.IsActive());
+    tw.KillLinked(b);
+    for (const Tween& t : {b1, moved, reused}) EXPECT_FALSE(t.IsActive());
+    EXPECT_TRUE(free.IsActive());
+    EXPECT_TRUE(untied.IsActive());
+    EXPECT_EQ(tw.ActiveCount(), 2u);
 }
 
 TEST(TweenShortcuts, ReachTheirTargetsExactlyAndDieWithTheObject) {

@@ -310,4 +310,28 @@ TEST_F(TriggerTest, OverlappingPairsFollowChangesOfTriggerFlagsAndLayers) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"box-ball", "ball-box"}));
 }
 
+TEST_F(TriggerTest, PairsOfVolumesThatStayPutKeepTheirStateUntilOneMoves) {
+    host::GameObject* box = Volume("box", host::ColliderShape::Box, 1.0f, true);
+    host::GameObject* ball = Volume("ball", host::ColliderShape::Sphere, 0.3f, false, {0.7f, 0, 0});
+    host::GameObject* far = Volume("far", host::ColliderShape::Sphere, 0.3f, false, {5, 0, 0});
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"box+ball", "ball+box"}));
+
+    // A query between steps places the volumes too; the next step must still see the move.
+    g_events.clear();
+    ball->SetPosition({3, 0, 0});
+    far->SetPosition({0.7f, 0, 0});
+    EXPECT_EQ(host::PhysicsWorld::Of(engine).OverlapSphere({0.7f, 0, 0}, 0.1f).size(), 1u);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"box-ball", "ball-box", "box+far", "far+box"}));
+
+    // The trigger itself moving apart (through its parent) ends the pair.
+    g_events.clear();
+    host::GameObject* holder = engine.CreateObject("holder");
+    box->SetParent(holder);
+    holder->SetLocalPosition({0, 4, 0});
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"box-far", "far-box"}));
+}
+
 }  // namespace

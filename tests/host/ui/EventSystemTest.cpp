@@ -172,12 +172,21 @@ TEST(EventSystem, HitTestingGoesFrontToBackAndHonoursFlags) {
              t.b->GetComponent<host::RectTransform>()->sizeDelta = {400, 100};
          },
          {345, 45}, "Corner"},
+        {"a canvas made later is hit",
+         [](Board& t) { t.Rect("Late", t.Canvas("LateCanvas", 2), {0, 0}, {50, 50}); }, {0, 0}, "Late"},
+        {"a destroyed canvas is not hit",
+         [](Board& t) {
+             t.engine.Destroy(t.popup->Parent());
+             t.engine.Frame(kFrame);
+         },
+         {0, 300}, "Back"},
         {"a moved button is hit where it now is",
          [](Board& t) { t.b->GetComponent<host::RectTransform>()->SetAnchoredPosition({0, -300}); },
          {0, -300}, "B"},
     };
     for (const Case& c : cases) {
         Board t;
+        t.HitName({0, 0});  // what a raycast gathers must follow the changes made after it
         if (c.change) c.change(t);
         EXPECT_EQ(t.HitName(c.point), c.expected) << c.what;
     }
