@@ -578,7 +578,7 @@ std::shared_ptr<T> AssetDatabase::Load(std::map<std::string, Entry<T>>& cache, s
         if (!doc.is_object()) Expected("", "an object at the top", doc);
         entry.value = parse(doc, key);
     } catch (const Failure& f) {
-        entry.error = DisplayPath(key) + ": " + (f.pointer.empty() ? "" : f.pointer + ": ") + f.message;
+        entry.error = DisplayPath(key) + ": " + FailureText(f);
         error = entry.error;
     }
     cache.emplace(key, entry);
@@ -641,7 +641,7 @@ bool AssetDatabase::LoadBuildList(std::vector<std::string>& scenePaths, std::str
         scenePaths = std::move(keys);
         return true;
     } catch (const Failure& f) {
-        error = DisplayPath(path) + ": " + (f.pointer.empty() ? "" : f.pointer + ": ") + f.message;
+        error = DisplayPath(path) + ": " + FailureText(f);
         return false;
     }
 }

@@ -13,6 +13,14 @@ namespace host::json {
     throw Failure{std::move(pointer), std::move(message)};
 }
 
+std::string FailureText(const Failure& f) {
+    if (f.pointer.empty()) return f.message;
+    std::string shown = QuoteInput(f.pointer, 200);
+    const bool cut = shown.size() >= 3 && shown.compare(shown.size() - 3, 3, "...") == 0;
+    shown = shown.substr(1, shown.size() - (cut ? 5 : 2));  // without the quotes
+    return shown + (cut ? "..." : "") + ": " + f.message;
+}
+
 std::string Dump(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 std::string Quote(std::string_view s) {

@@ -20,6 +20,9 @@ struct Failure {
 };
 
 [[noreturn]] void Fail(std::string pointer, std::string message);
+// "POINTER: MESSAGE" (or the message alone at the top) as an error line shows it: the pointer,
+// made of the file's keys, with control bytes escaped and cut when long.
+std::string FailureText(const Failure& f);
 // Compact JSON text of a value; Quote gives a string as JSON writes it, cut when long.
 std::string Dump(const Json& v);
 std::string Quote(std::string_view s);

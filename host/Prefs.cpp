@@ -335,13 +335,19 @@ void Prefs::SetInt(std::string_view key, int value) {
     }
 }
 
-bool Prefs::Save(std::string& error) const {
-    std::map<std::string, std::string, std::less<>> entries(kept_.begin(), kept_.end());
-    for (const auto& [k, v] : values_) entries[k] = std::to_string(v);
+std::string Prefs::Format(const std::map<std::string, int, std::less<>>& values,
+                          const std::map<std::string, std::string, std::less<>>& kept) {
+    std::map<std::string, std::string, std::less<>> entries(kept.begin(), kept.end());
+    for (const auto& [k, v] : values) entries[k] = std::to_string(v);
     std::string data = "{";
     for (const auto& [k, v] : entries)
         data += (data.size() > 1 ? ",\n  " : "\n  ") + json::Dump(json::Json(k)) + ": " + v;
     data += entries.empty() ? "}\n" : "\n}\n";
+    return data;
+}
+
+bool Prefs::Save(std::string& error) const {
+    const std::string data = Format(values_, kept_);
     const std::string path = (fs::path(dir_) / kFileName).string();
     std::string problem;
     if (WriteAtomically(dir_, path, data, problem)) return true;

@@ -34,6 +34,10 @@ public:
     // Reads the store's text: every entry before a fault in the object's structure, an integer
     // outside the int range, a fraction, an unreadable value or a repeated key loses only itself.
     static Contents Parse(std::string_view text);
+    // The file text of `values` and `kept` (a key in both is written with its value), which
+    // Parse reads back whole.
+    static std::string Format(const std::map<std::string, int, std::less<>>& values,
+                              const std::map<std::string, std::string, std::less<>>& kept);
 
     // Creates `dir` (and parents) if missing and loads `dir/prefs.json`. A missing file is an empty
     // store. A damaged file (see Parse; also one that is larger than kMaxStoreBytes or not a

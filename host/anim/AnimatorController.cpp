@@ -334,7 +334,7 @@ private:
 };
 
 std::string ErrorLine(const std::string& file, const Failure& f) {
-    return file + ": " + (f.pointer.empty() ? "" : f.pointer + ": ") + f.message;
+    return file + ": " + FailureText(f);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ bool Localization::ParseStringTable(const std::string& text, std::map<std::strin
         return true;
     } catch (const json::Failure& f) {
         out.clear();
-        error = (f.pointer.empty() ? "" : f.pointer + ": ") + f.message;
+        error = json::FailureText(f);
         return false;
     }
 }
