@@ -66,7 +66,8 @@ void GameManager::TraceFlag(const char* name) const {
 }
 
 void GameManager::SetIsFailed(bool value) {
-    if (isFailed_) return;
+    // A level ends once: a late failure cannot undo a success, nor a success a failure.
+    if (isFailed_ || isSuccess_) return;
     isFailed_ = value;
     if (!value) return;
     TraceFlag("IsFailed");
@@ -74,7 +75,7 @@ void GameManager::SetIsFailed(bool value) {
 }
 
 void GameManager::SetIsSuccess(bool value) {
-    if (isSuccess_) return;
+    if (isSuccess_ || isFailed_) return;
     isSuccess_ = value;
     if (!value) return;
     TraceFlag("IsSuccess");
