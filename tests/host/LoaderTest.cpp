@@ -19,6 +19,8 @@
 #include "host/Log.h"
 #include "host/ObjectTemplate.h"
 #include "host/Refs.h"
+#include "host/Trace.h"
+#include "host/services/Localization.h"
 
 namespace {
 
@@ -433,6 +435,18 @@ TEST_F(HostileFilesTest, AssetCheckReadsControllersAndStringTablesByThePathRules
         assets + "/locale/fr.json: /strings/title: duplicate key \"title\"",
     };
     EXPECT_EQ(errors, expected);
+
+    // At run time the broken table logs the same place and reads empty.
+    host::Engine engine(Config(assets));
+    std::string error;
+    ASSERT_TRUE(engine.GetTrace().Open((root_ / "log.jsonl").string(), error)) << error;
+    host::Localization strings(engine);
+    strings.SetLanguage("en");
+    engine.GetTrace().Close();
+    std::ifstream in(root_ / "log.jsonl");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("/locale/en.json: /strings/play: expected string, got 3"), std::string::npos) << log;
+    EXPECT_EQ(strings.Lookup("title"), nullptr);
 }
 
 }  // namespace
