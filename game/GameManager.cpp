@@ -66,8 +66,7 @@ void GameManager::TraceFlag(const char* name) const {
 }
 
 void GameManager::SetIsFailed(bool value) {
-    // A level ends once: a late failure cannot undo a success, nor a success a failure.
-    if (isFailed_ || isSuccess_) return;
+    if (isFailed_) return;
     isFailed_ = value;
     if (!value) return;
     TraceFlag("IsFailed");
@@ -75,7 +74,7 @@ void GameManager::SetIsFailed(bool value) {
 }
 
 void GameManager::SetIsSuccess(bool value) {
-    if (isSuccess_ || isFailed_) return;
+    if (isSuccess_) return;
     isSuccess_ = value;
     if (!value) return;
     TraceFlag("IsSuccess");

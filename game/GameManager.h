@@ -36,12 +36,10 @@ public:
     // Clamps to 0..totalScore; landing on 0 in mode 1 fails the level.
     void SetScore(float v);
     bool IsFailed() const { return isFailed_; }
-    // True (once, unless the level already succeeded): spawner off, game page out, failure page in,
-    // both characters "FailedAni".
+    // True (once): spawner off, game page out, failure page in, both characters "FailedAni".
     void SetIsFailed(bool value);
     bool IsSuccess() const { return isSuccess_; }
-    // True (once, unless the level already failed): spawner off, game page out, success page in,
-    // both characters "SuccessAni".
+    // True (once): spawner off, game page out, success page in, both characters "SuccessAni".
     void SetIsSuccess(bool value);
     bool IsGoToBed() const { return isGoToBed_; }
     // True (once): the go-to-bed sequence (success page at 1.8 s, tilt done at 3.8 s).

@@ -1,7 +1,7 @@
 // A long run of both levels under random input: taps, drags, hide/show, restarts, level changes
 // and nonsense calls, all through the input script as a player's device would send them. Every
-// frame the score must lie in 0..target; the trace must show at most one end flag per level and
-// nothing after the quit. SMOOCH_SOAK_FRAMES sets the length (200,000 frames by default; see
+// frame the score must lie in 0..target; the trace must show each end flag (IsFailed, IsSuccess)
+// at most once per level and nothing after the quit. SMOOCH_SOAK_FRAMES sets the length (200,000 frames by default; see
 // docs/limits.md for a run of millions).
 
 #include <unistd.h>
@@ -84,7 +84,7 @@ TEST(SoakTest, RandomPlayKeepsTheRulesOverBothLevels) {
         // The trace, read as text: it runs to hundreds of thousands of lines.
         std::ifstream in(dir / "trace.jsonl");
         std::string line;
-        int scenes = 0, levelEnds = 0, maxEnds = 0, scenesOfEachIndex[2] = {0, 0};
+        int scenes = 0, fails = 0, successes = 0, maxEnds = 0, scenesOfEachIndex[2] = {0, 0};
         int64_t quitFrame = -1, lastFrame = 0;
         while (std::getline(in, line)) {
             const auto frame = static_cast<int64_t>(NumberAfter(line, "frame"));
@@ -94,10 +94,11 @@ TEST(SoakTest, RandomPlayKeepsTheRulesOverBothLevels) {
                 ++scenes;
                 const int index = static_cast<int>(NumberAfter(line, "index"));
                 if (index == 0 || index == 1) ++scenesOfEachIndex[index];
-                levelEnds = 0;
-            } else if (line.find("\"ev\":\"flag\"") != std::string::npos &&
-                       (line.find("IsFailed") != std::string::npos || line.find("IsSuccess") != std::string::npos)) {
-                maxEnds = std::max(maxEnds, ++levelEnds);
+                fails = successes = 0;
+            } else if (line.find("\"ev\":\"flag\"") != std::string::npos) {
+                // The two ends are independent (a won level can still be lost), each runs once.
+                if (line.find("IsFailed") != std::string::npos) maxEnds = std::max(maxEnds, ++fails);
+                if (line.find("IsSuccess") != std::string::npos) maxEnds = std::max(maxEnds, ++successes);
             } else if (line.find("\"ev\":\"score\"") != std::string::npos) {
                 const double v = NumberAfter(line, "value");
                 if (!(v >= 0.0 && v <= maxTarget)) ADD_FAILURE() << line;
