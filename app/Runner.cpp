@@ -12,6 +12,7 @@
 #include "game/Register.h"
 #include "host/AssetCheck.h"
 #include "host/Log.h"
+#include "host/SafeRead.h"
 #include "host/Reflection.h"
 #include "host/anim/Register.h"
 #include "host/audio/AudioTypes.h"
@@ -62,7 +63,7 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::s
             std::string text;
             if (!value(text)) return false;
             if (!ParseNumber(text, out) || out < min || out > max) {
-                error = a + ": bad value \"" + text + "\"";
+                error = a + ": bad value " + host::QuoteInput(text);
                 return false;
             }
             return true;
@@ -108,7 +109,7 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::s
         } else if (a == "--menu") {
             options.menu = true;
         } else {
-            error = "unknown argument \"" + a + "\"";
+            error = "unknown argument " + host::QuoteInput(a);
             return false;
         }
     }

@@ -1,4 +1,5 @@
 #include "app/Session.h"
+#include "host/SafeRead.h"
 
 #include <SDL.h>
 
@@ -68,7 +69,8 @@ void Session::Apply(const host::InputEvent& event) {
         else input.ReleaseKey(key);
     } else if (event.action == "click") {
         if (!host::ClickObject(*engine_, event.args.at(0)))
-            host::LogLine("click " + event.args.at(0) + ": no active UI object of that name under the pointer");
+            host::LogLine("click " + host::QuoteInput(event.args.at(0)) +
+                          ": no active UI object of that name under the pointer");
     } else if (event.action == "call") {
         Call(event);
     } else if (event.action == "hide") {
@@ -84,10 +86,10 @@ void Session::Call(const host::InputEvent& event) {
     const std::string& objectName = event.args.at(0);
     const std::string& operation = event.args.at(1);
     const std::string argText = event.args.size() > 2 ? event.args[2] : std::string();
-    const std::string what = "call " + objectName + " " + operation;
+    const std::string what = "call " + host::QuoteInput(objectName) + " " + host::QuoteInput(operation);
     host::GameObject* object = engine_->FindObject(objectName);
     if (!object) {
-        host::LogLine(what + ": no object named \"" + objectName + "\"");
+        host::LogLine(what + ": no object named " + host::QuoteInput(objectName));
         return;
     }
     for (const auto& component : object->Components()) {
@@ -97,7 +99,7 @@ void Session::Call(const host::InputEvent& event) {
         host::OpValue arg;
         if (!host::ParseOpValue(op->arg, argText, arg)) {
             host::LogLine(what + ": expected " + std::string(host::OpKindName(op->arg)) +
-                          " argument, got \"" + argText + "\"");
+                          " argument, got " + host::QuoteInput(argText));
             return;
         }
         host::CallOperation(*component, operation, arg);

@@ -1,5 +1,8 @@
 #include "game/GameManager.h"
 
+#include <climits>
+#include <cmath>
+
 #include <string>
 
 #include "game/BornItemManager.h"
@@ -43,6 +46,8 @@ void GameManager::OnFirstFrame() {
 }
 
 void GameManager::SetScore(float v) {
+    // NaN would slip past both clamps and the failure test, leaving a level that never ends.
+    if (!std::isfinite(v)) return;
     const float before = score_;
     score_ = v;
     if (v <= 0.0f) {
@@ -146,10 +151,11 @@ void GameManager::NextGame() {
     host::Engine& engine = GetEngine();
     const int n = engine.GetPrefs().GetInt("Level", 0);
     ReportLevelComplete(n);
-    engine.GetPrefs().SetInt("Level", n + 1);
-    // Levels alternate between build indices 0 and 1; a negative stored count (a hand-edited
-    // store) still lands on one of them.
-    engine.LoadScene(((n + 1) % 2 + 2) % 2);
+    // The counter saturates: a stored maximum stays there rather than wrapping negative.
+    engine.GetPrefs().SetInt("Level", n < INT_MAX ? n + 1 : n);
+    // Levels alternate between build indices 0 and 1, scene (n + 1) mod 2; a negative stored
+    // count (a hand-edited store) still lands on one of them.
+    engine.LoadScene(n % 2 == 0 ? 1 : 0);
 }
 
 void GameManager::StartSocialSdk() {

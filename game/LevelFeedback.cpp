@@ -1,5 +1,6 @@
 #include "game/LevelFeedback.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,9 @@ void LevelFeedback::OnDestroy() {
 }
 
 void LevelFeedback::OnFirstFrame() {
-    const int level = GetEngine().GetPrefs().GetInt("Level", 0) + 1;
+    // Shown one-based; a stored count at the int maximum (a hand-edited store) stays there.
+    const int stored = GetEngine().GetPrefs().GetInt("Level", 0);
+    const int level = stored < INT_MAX ? stored + 1 : stored;
     if (ui::UIGame* root = ui::UIGame::Instance())
         if (ui::UIPopTip* general = root->popTipGeneral.Get()) general->AddLevel(level);
     if (host::Text* label = levelLabel.Get()) label->SetText(Localized("level_hud", "LEVEL") + " " + std::to_string(level));

@@ -156,6 +156,7 @@ void RegisterGameTypes(host::TypeRegistry& registry) {
         .Field("cam1", &GameManager::cam1)
         .Field("cam2", &GameManager::cam2)
         .Field("totalScore", &GameManager::totalScore)
+        .Range(1, 1000000)
         .Field("mode2SscoreAddSpeed", &GameManager::mode2SscoreAddSpeed)
         .Field("isMode2", &GameManager::isMode2)
         .Field("heartInBedParticle", &GameManager::heartInBedParticle)

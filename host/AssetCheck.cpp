@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <map>
 #include <system_error>
 
 #include "host/AssetDatabase.h"
+#include "host/SafeRead.h"
 #include "host/anim/AnimatorController.h"
 #include "host/audio/SoundFile.h"
+#include "host/services/Localization.h"
 
 namespace host {
 
@@ -16,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class FileKind { Scene, BuildList, Template, Asset, Controller };
+enum class FileKind { Scene, BuildList, Template, Asset, Controller, StringTable };
 
 struct Entry {
     std::string path;  // below the root, '/'-separated
@@ -45,8 +46,10 @@ int CheckSoundFiles(const fs::path& root, std::vector<std::string>& errors) {
             sounds.push_back(it->path());
     std::sort(sounds.begin(), sounds.end());
     for (const fs::path& path : sounds) {
-        std::string error;
-        if (!CheckSoundFile(path.string(), error)) errors.push_back(std::move(error));
+        std::string key, error;
+        if (!ResolveAssetPath(root.string(), path.lexically_relative(root).generic_string(), key, error) ||
+            !CheckSoundFile(path.string(), error))
+            errors.push_back(std::move(error));
     }
     return static_cast<int>(sounds.size());
 }
@@ -66,6 +69,8 @@ int CheckAssets(const std::string& assetsRoot, std::vector<std::string>& errors)
     Collect(assetsRoot, "data", FileKind::Asset, files);
     // Animation controllers are read when an animator first binds them; check them here too.
     Collect(assetsRoot, "anim", FileKind::Controller, files);
+    // String tables are read when the language is chosen.
+    Collect(assetsRoot, "locale", FileKind::StringTable, files);
     std::sort(files.begin(), files.end(), [](const Entry& a, const Entry& b) { return a.path < b.path; });
 
     AssetDatabase db(assetsRoot);
@@ -89,11 +94,22 @@ int CheckAssets(const std::string& assetsRoot, std::vector<std::string>& errors)
             }
             case FileKind::Template: ok = db.LoadTemplate(file.path, error) != nullptr; break;
             case FileKind::Asset: ok = db.LoadAsset(file.path, error) != nullptr; break;
-            case FileKind::Controller: {
-                std::ifstream in(fs::path(assetsRoot) / file.path, std::ios::binary);
-                std::stringstream text;
-                text << in.rdbuf();
-                ok = ParseControllerText(text.str(), db.DisplayPath(file.path), error) != nullptr;
+            case FileKind::Controller:
+            case FileKind::StringTable: {
+                // The same path rules and limits as every other reader.
+                std::string full, text, problem;
+                if (!db.ResolveFile(file.path, full, error)) break;
+                if (!ReadRegularFile(full, kMaxDataFileBytes, text, problem)) {
+                    error = full + ": " + problem;
+                    break;
+                }
+                if (file.kind == FileKind::Controller) {
+                    ok = ParseControllerText(text, full, error) != nullptr;
+                } else {
+                    std::map<std::string, std::string, std::less<>> strings;
+                    ok = Localization::ParseStringTable(text, strings, problem);
+                    if (!ok) error = full + ": " + problem;
+                }
                 break;
             }
         }

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 #include <typeindex>
 #include <utility>
@@ -18,6 +17,7 @@
 #include "host/JsonRead.h"
 #include "host/ObjectTemplate.h"
 #include "host/Reflection.h"
+#include "host/SafeRead.h"
 #include "host/TemplateInstantiator.h"
 
 namespace host {
@@ -176,26 +176,10 @@ OpValue ParseArg(OpKind kind, const Json* arg, const std::string& pointer, const
     return ParseString(*arg, at);
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("", "cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) Fail("", "cannot be read");
-    return std::move(text).str();
-}
-
-Json ReadJson(const fs::path& path) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) Fail("", "file not found");
-    if (!fs::is_regular_file(status)) Fail("", "not a file");
-    const std::string text = ReadFile(path);
-    try {
-        return Json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        SyntaxError(text, e);
-    }
+Json ReadJson(const std::string& path) {
+    std::string text, problem;
+    if (!ReadRegularFile(path, kMaxDataFileBytes, text, problem)) Fail("", problem);
+    return ParseText(text);
 }
 
 }  // namespace
@@ -224,6 +208,7 @@ public:
         for (const auto& item : doc.items()) {
             if (item.key() == "type") continue;
             const FieldInfo& field = FindField(*type, item.key(), Child("", item.key()));
+            CheckRange(field, item.value(), Child("", item.key()));
             values.emplace_back(&field, ParseValue(field.type, item.value(), Child("", item.key())));
         }
         std::shared_ptr<DataAsset> asset = type->createAsset();
@@ -302,6 +287,7 @@ private:
             const std::string at = Child(p.pointer, item.key());
             const FieldInfo& field = FindField(*component.type, item.key(), at);
             const size_t index = static_cast<size_t>(&field - component.type->fields.data());
+            CheckRange(field, item.value(), at);
             component.fields.push_back({index, ParseValue(field.type, item.value(), at)});
         }
         for (const TypeInfo* type = component.type; type; type = type->base)
@@ -329,6 +315,27 @@ private:
         if (first && rows < table.minRows)
             Fail(Child(pointer, *first), "a table of " + std::to_string(rows) + " rows; at least " +
                                              std::to_string(table.minRows) + " needed");
+    }
+
+    // Numbers of a field with a documented range must lie in it; other faults are ParseValue's.
+    static void CheckRange(const FieldInfo& field, const Json& v, const std::string& pointer) {
+        if (field.min == -HUGE_VAL && field.max == HUGE_VAL) return;
+        auto check = [&](const Json& x, const std::string& at) {
+            if (!x.is_number()) return;
+            const double d = x.get<double>();
+            if (d < field.min || d > field.max)
+                Fail(at, Quote(field.name) + " " + Dump(x) + " outside " + Bound(field.min) + ".." + Bound(field.max));
+        };
+        if (v.is_array()) {
+            for (size_t i = 0; i < v.size(); ++i) check(v[i], Child(pointer, i));
+        } else {
+            check(v, pointer);
+        }
+    }
+    static std::string Bound(double d) {
+        if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
+        if (d == std::floor(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
+        return Dump(Json(d));
     }
 
     // Searched here rather than through TypeInfo::FindField as the plan keeps the field's index;
@@ -523,42 +530,10 @@ private:
 
 AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)) {}
 
-std::string AssetDatabase::DisplayPath(std::string_view path) const {
-    if (root_.empty()) return std::string(path);
-    std::string out = root_;
-    if (out.back() != '/') out.push_back('/');
-    out.append(path);
-    return out;
-}
+std::string AssetDatabase::DisplayPath(std::string_view path) const { return JoinAssetPath(root_, path); }
 
 bool AssetDatabase::Resolve(std::string_view path, std::string& key, std::string& error) const {
-    if (path.empty()) {
-        error = DisplayPath("") + ": empty file path";
-        return false;
-    }
-    if (path.find('\0') != std::string_view::npos) {
-        error = DisplayPath("") + ": file path " + Quote(path) + " contains a NUL";
-        return false;
-    }
-    const fs::path relative(path);
-    bool leaves = relative.is_absolute();
-    for (const fs::path& part : relative)
-        if (part == "..") leaves = true;
-    if (!leaves) {
-        // Symlinks may still lead out.
-        std::error_code baseError, fullError;
-        const fs::path base = fs::weakly_canonical(root_.empty() ? fs::path(".") : fs::path(root_), baseError);
-        const fs::path full = fs::weakly_canonical(fs::path(DisplayPath(path)), fullError);
-        auto b = std::mismatch(base.begin(), base.end(), full.begin(), full.end()).first;
-        // weakly_canonical keeps a trailing empty element for a folder path; it does not count.
-        leaves = !baseError && !fullError && b != base.end() && !b->empty();
-    }
-    if (leaves) {
-        error = DisplayPath(path) + ": leaves the assets folder";
-        return false;
-    }
-    key = relative.lexically_normal().generic_string();
-    return true;
+    return ResolveAssetPath(root_, path, key, error);
 }
 
 bool AssetDatabase::ResolveFile(std::string_view path, std::string& fullPath, std::string& error) const {
@@ -566,8 +541,9 @@ bool AssetDatabase::ResolveFile(std::string_view path, std::string& fullPath, st
     if (!Resolve(path, key, error)) return false;
     fullPath = DisplayPath(key);
     std::error_code ec;
-    if (!fs::is_regular_file(fullPath, ec)) {
-        error = fullPath + ": file not found";
+    const fs::file_status status = fs::status(fullPath, ec);
+    if (!fs::is_regular_file(status)) {
+        error = fullPath + (fs::exists(status) ? ": not a regular file" : ": file not found");
         return false;
     }
     return true;
@@ -589,6 +565,11 @@ std::shared_ptr<T> AssetDatabase::Load(std::map<std::string, Entry<T>>& cache, s
         error = DisplayPath(key) + ": reference cycle " + chain + key;
         return nullptr;
     }
+    if (loading_.size() >= static_cast<size_t>(kMaxReferenceDepth)) {
+        error = DisplayPath(key) + ": files refer to files more than " + std::to_string(kMaxReferenceDepth) +
+                " deep (from " + loading_.front() + ")";
+        return nullptr;
+    }
     struct Guard {
         std::vector<std::string>& loading;
         ~Guard() { loading.pop_back(); }
@@ -597,11 +578,11 @@ std::shared_ptr<T> AssetDatabase::Load(std::map<std::string, Entry<T>>& cache, s
     Guard guard{loading_};
     Entry<T> entry;
     try {
-        const Json doc = ReadJson(fs::path(DisplayPath(key)));
+        const Json doc = ReadJson(DisplayPath(key));
         if (!doc.is_object()) Expected("", "an object at the top", doc);
         entry.value = parse(doc, key);
     } catch (const Failure& f) {
-        entry.error = DisplayPath(key) + ": " + (f.pointer.empty() ? "" : f.pointer + ": ") + f.message;
+        entry.error = DisplayPath(key) + ": " + FailureText(f);
         error = entry.error;
     }
     cache.emplace(key, entry);
@@ -646,7 +627,7 @@ std::shared_ptr<const ObjectTemplate> AssetDatabase::LoadResource(std::string_vi
 bool AssetDatabase::LoadBuildList(std::vector<std::string>& scenePaths, std::string& error) {
     const std::string path = "scenes/build.json";
     try {
-        const Json doc = ReadJson(fs::path(DisplayPath(path)));
+        const Json doc = ReadJson(DisplayPath(path));
         RequireObject(doc, "", "an object at the top");
         CheckKeys(doc, "", {"scenes"});
         const Json& scenes = Require(doc, "", "scenes");
@@ -664,7 +645,7 @@ bool AssetDatabase::LoadBuildList(std::vector<std::string>& scenePaths, std::str
         scenePaths = std::move(keys);
         return true;
     } catch (const Failure& f) {
-        error = DisplayPath(path) + ": " + (f.pointer.empty() ? "" : f.pointer + ": ") + f.message;
+        error = DisplayPath(path) + ": " + FailureText(f);
         return false;
     }
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <utility>
 
+#include "host/SafeRead.h"
 #include "host/Time.h"
 
 namespace host {
@@ -64,13 +65,10 @@ bool ParseNumber(std::string_view s, double& out) {
     return true;
 }
 
-std::string Quote(std::string_view s) {
-    std::string q;
-    q.reserve(s.size() + 2);
-    q.push_back('"');
-    q.append(s);
-    q.push_back('"');
-    return q;
+std::string Quote(std::string_view s) { return QuoteInput(s); }
+// A number token already checked to be plain digits and signs, cut when long.
+std::string Shown(std::string_view number) {
+    return number.size() <= kMaxQuotedBytes ? std::string(number) : std::string(number.substr(0, kMaxQuotedBytes)) + "...";
 }
 
 std::string Plural(size_t n, const char* word) {
@@ -96,11 +94,11 @@ bool ParseLine(const std::vector<std::string_view>& tokens, InputEvent& ev,
         return false;
     }
     if (ev.time < 0.0 || std::signbit(ev.time)) {
-        message = "time " + std::string(timeText) + " is negative";
+        message = "time " + Shown(timeText) + " is negative";
         return false;
     }
     if (tokens.size() < 2) {
-        message = "missing action after time " + std::string(timeText);
+        message = "missing action after time " + Shown(timeText);
         return false;
     }
     const std::string_view action = tokens[1];
@@ -118,6 +116,12 @@ bool ParseLine(const std::vector<std::string_view>& tokens, InputEvent& ev,
         }
         if (!ParseNumber(tokens[3], y)) {
             message = ev.action + ": bad Y " + Quote(tokens[3]) + " (expected a number)";
+            return false;
+        }
+        if (std::fabs(x) > kMaxInputCoordinate || std::fabs(y) > kMaxInputCoordinate) {
+            message = ev.action + ": point " + Quote(tokens[2]) + " " + Quote(tokens[3]) + " outside -" +
+                      std::to_string(static_cast<int>(kMaxInputCoordinate)) + ".." +
+                      std::to_string(static_cast<int>(kMaxInputCoordinate));
             return false;
         }
         ev.x = static_cast<float>(x);
@@ -181,6 +185,30 @@ bool ParseLine(const std::vector<std::string_view>& tokens, InputEvent& ev,
     return false;
 }
 
+// Reads at most `limit` bytes of a file given on the command line, which may be a pipe or a
+// device (a test feeding a script through a FIFO); an endless one is refused at the limit.
+bool ReadInputFile(const std::string& path, size_t limit, std::string& text, std::string& problem) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (text.size() + n > limit) {
+            std::fclose(f);
+            problem = "larger than the limit of " + std::to_string(limit) + " bytes";
+            return false;
+        }
+        text.append(buf, n);
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) problem = "read error";
+    return !failed;
+}
+
 }  // namespace
 
 bool ParseInputScript(std::string_view text, std::string_view fileName,
@@ -197,6 +225,13 @@ bool ParseInputScript(std::string_view text, std::string_view fileName,
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         ++lineNumber;
+        // An editor's byte-order mark is not part of the first time.
+        if (lineNumber == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+        if (line.size() > kMaxInputLineBytes) {
+            error = std::string(fileName) + ":" + std::to_string(lineNumber) + ": line of " +
+                    std::to_string(line.size()) + " bytes, longer than " + std::to_string(kMaxInputLineBytes);
+            return false;
+        }
         if (const size_t hash = line.find('#'); hash != std::string_view::npos)
             line = line.substr(0, hash);
         const std::vector<std::string_view> tokens = Tokenize(line);
@@ -207,7 +242,7 @@ bool ParseInputScript(std::string_view text, std::string_view fileName,
         std::string message;
         bool ok = ParseLine(tokens, ev, message);
         if (ok && previousLine != 0 && ev.time < previousTime) {
-            message = "time " + std::string(tokens[0]) + " is earlier than " + previousTimeText +
+            message = "time " + Shown(tokens[0]) + " is earlier than " + Shown(previousTimeText) +
                       " on line " + std::to_string(previousLine) +
                       " (events must be in time order)";
             ok = false;
@@ -226,19 +261,9 @@ bool ParseInputScript(std::string_view text, std::string_view fileName,
 
 bool LoadInputScript(const std::string& path, std::vector<InputEvent>& out, std::string& error) {
     out.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = path + ": cannot open input script: " + std::strerror(errno);
-        return false;
-    }
-    std::string text;
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        error = path + ": cannot read input script";
+    std::string text, problem;
+    if (!ReadInputFile(path, kMaxInputScriptBytes, text, problem)) {
+        error = path + ": cannot read input script: " + problem;
         return false;
     }
     return ParseInputScript(text, path, out, error);

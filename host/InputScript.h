@@ -13,7 +13,9 @@
 // `#` starts a comment anywhere on a line; blank lines are ignored; tokens are separated by
 // spaces or tabs. Coordinates are pixels of the 720x1280 portrait screen. Times are non-negative
 // seconds in non-decreasing order. Errors name the file and line: `input.txt:7: unknown action
-// "jump"`.
+// "jump"`, quoting input escaped and cut. A UTF-8 byte-order mark at the start is skipped; a line
+// longer than kMaxInputLineBytes or a file larger than kMaxInputScriptBytes (host/SafeRead.h) is
+// refused.
 
 #include <cstddef>
 #include <string>
@@ -24,6 +26,8 @@ namespace host {
 
 constexpr float kInputScreenWidth = 720.0f;
 constexpr float kInputScreenHeight = 1280.0f;
+// Pointer coordinates beyond this (either sign) are refused: far off the screen, no meaning.
+constexpr double kMaxInputCoordinate = 100000.0;
 
 struct InputEvent {
     double time = 0.0;          // seconds since start

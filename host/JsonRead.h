@@ -20,7 +20,10 @@ struct Failure {
 };
 
 [[noreturn]] void Fail(std::string pointer, std::string message);
-// Compact JSON text of a value; Quote gives a string as JSON writes it.
+// "POINTER: MESSAGE" (or the message alone at the top) as an error line shows it: the pointer,
+// made of the file's keys, with control bytes escaped and cut when long.
+std::string FailureText(const Failure& f);
+// Compact JSON text of a value; Quote gives a string as JSON writes it, cut when long.
 std::string Dump(const Json& v);
 std::string Quote(std::string_view s);
 // The pointer of a member or an element below `pointer`.
@@ -38,5 +41,9 @@ float ParseFloat(const Json& v, const std::string& pointer);
 const std::string& ParseString(const Json& v, const std::string& pointer);
 // A syntax error of `text` as "syntax error at line L, column C: reason".
 [[noreturn]] void SyntaxError(const std::string& text, const nlohmann::json::exception& e);
+// Parses a whole authored file. Beyond JSON syntax it refuses, each with the place: arrays and
+// objects nested deeper than kMaxJsonDepth, strings and keys longer than kMaxJsonStringBytes,
+// and a key given twice in one object (the error names the key).
+Json ParseText(const std::string& text);
 
 }  // namespace host::json

@@ -95,7 +95,8 @@ bool ParseOpValue(OpKind kind, std::string_view text, OpValue& out) {
             if (s.empty()) return false;
             char* end = nullptr;
             const float v = std::strtof(s.c_str(), &end);
-            if (*end != '\0') return false;
+            // NaN or infinity would pass every comparison a rule makes and break it.
+            if (*end != '\0' || !std::isfinite(v)) return false;
             out = v;
             return true;
         }

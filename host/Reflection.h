@@ -6,6 +6,7 @@
 // Registration is explicit: each folder has one function that adds its types, called at start-up.
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +99,10 @@ struct FieldInfo {
     std::function<void(Reflected& self, const FieldValue& v)> set;
     // The current value, in the form `set` takes (references as the handles they hold).
     std::function<FieldValue(const Reflected& self)> get;
+    // The meaningful values of an int or float field (or of each number of a list of them),
+    // inclusive; the loader refuses others, naming this range.
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
 };
 
 class TypeInfo {
@@ -213,6 +218,13 @@ public:
     // Declares list fields authored as the columns of one table (see TypeInfo::Table).
     TypeBuilder& Table(std::vector<std::string> columns, size_t minRows = 0) {
         info_.tables.push_back({std::move(columns), minRows});
+        return *this;
+    }
+
+    // Limits the field added last to min..max (see FieldInfo::min).
+    TypeBuilder& Range(double min, double max) {
+        info_.fields.back().min = min;
+        info_.fields.back().max = max;
         return *this;
     }
 

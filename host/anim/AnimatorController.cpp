@@ -4,16 +4,15 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 #include <tuple>
 
 #include "host/AssetDatabase.h"
 #include "host/JsonRead.h"
+#include "host/SafeRead.h"
 #include "host/Log.h"
 
 namespace host {
@@ -335,7 +334,7 @@ private:
 };
 
 std::string ErrorLine(const std::string& file, const Failure& f) {
-    return file + ": " + (f.pointer.empty() ? "" : f.pointer + ": ") + f.message;
+    return file + ": " + FailureText(f);
 }
 
 }  // namespace
@@ -344,13 +343,7 @@ std::shared_ptr<const ControllerDefinition> ParseControllerText(std::string_view
                                                                 std::string& error) {
     const std::string source(text);
     try {
-        Json doc;
-        try {
-            doc = Json::parse(source);
-        } catch (const nlohmann::json::exception& e) {
-            SyntaxError(source, e);
-        }
-        return Parser().Parse(doc);
+        return Parser().Parse(ParseText(source));
     } catch (const Failure& f) {
         error = ErrorLine(fileName, f);
         return nullptr;
@@ -363,11 +356,13 @@ bool AnimatorController::OnLoaded(const AssetDatabase& assets, std::string& erro
     if (file.empty()) {
         problem = "needs a controller file path";
     } else if (assets.ResolveFile(file, full, problem)) {
-        std::ifstream in(full, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        definition_ = ParseControllerText(text.str(), full, problem);
-        if (definition_) return true;
+        std::string text;
+        if (!ReadRegularFile(full, kMaxDataFileBytes, text, problem)) {
+            problem = full + ": " + problem;
+        } else {
+            definition_ = ParseControllerText(text, full, problem);
+            if (definition_) return true;
+        }
     }
     error = "/file: " + problem;
     error_ = assets.DisplayPath(AssetPath()) + ": " + error;

@@ -1,5 +1,7 @@
 #include "host/audio/SoundFile.h"
 
+#include "host/SafeRead.h"
+
 #include <SDL.h>
 
 #define STB_VORBIS_HEADER_ONLY
@@ -229,36 +231,13 @@ bool ReadOggInfo(stb_vorbis* vorbis, const std::string& name, SoundInfo& info, s
 }  // namespace
 
 SoundBytes ReadSoundBytes(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        Fail(path, "cannot open the sound file", error);
+    // The shared reader: regular files only (a FIFO cannot hang it) and no further than the limit.
+    std::string raw, why;
+    if (!ReadRegularFile(path, static_cast<size_t>(kMaxSoundFileBytes), raw, why)) {
+        Fail(path, why, error);
         return nullptr;
     }
-    const bool sized = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = sized ? std::ftell(f) : -1;
-    if (size > kMaxSoundFileBytes) {
-        std::fclose(f);
-        Fail(path, "larger than " + std::to_string(kMaxSoundFileBytes >> 20) + " MB", error);
-        return nullptr;
-    }
-    std::rewind(f);
-    auto bytes = std::make_shared<std::vector<uint8_t>>();
-    if (size > 0) bytes->reserve(static_cast<size_t>(size));
-    uint8_t chunk[1 << 16];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && static_cast<int64_t>(bytes->size()) <= kMaxSoundFileBytes)
-        bytes->insert(bytes->end(), chunk, chunk + n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        Fail(path, "cannot read the sound file", error);
-        return nullptr;
-    }
-    if (static_cast<int64_t>(bytes->size()) > kMaxSoundFileBytes) {
-        Fail(path, "larger than " + std::to_string(kMaxSoundFileBytes >> 20) + " MB", error);
-        return nullptr;
-    }
-    return bytes;
+    return std::make_shared<std::vector<uint8_t>>(raw.begin(), raw.end());
 }
 
 bool ReadSoundInfo(const std::vector<uint8_t>& bytes, const std::string& name, SoundInfo& info, std::string& error) {

@@ -10,10 +10,12 @@ void RegisterVirtualCameraTypes(TypeRegistry& registry) {
     registry.Add<VirtualCamera>("VirtualCamera")
         .Field("priority", &VirtualCamera::priority)
         .Field("fieldOfView", &VirtualCamera::fieldOfView)
+        .Range(1, 179)
         .Field("follow", &VirtualCamera::follow)
         .Field("followOffset", &VirtualCamera::followOffset)
         .Field("lookAt", &VirtualCamera::lookAt)
-        .Field("blendTime", &VirtualCamera::blendTime);
+        .Field("blendTime", &VirtualCamera::blendTime)
+        .Range(0, 3600);
     registry.Add<ImpulseSource>("ImpulseSource")
         .Field("amplitude", &ImpulseSource::amplitude)
         .Field("frequency", &ImpulseSource::frequency)

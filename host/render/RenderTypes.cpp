@@ -25,8 +25,11 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("flash", &Material::flash);
     registry.Add<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
+        .Range(1, 179)
         .Field("nearClip", &Camera::nearClip)
+        .Range(0.0001, 100000)
         .Field("farClip", &Camera::farClip)
+        .Range(0.001, 1000000)
         .Field("clearColor", &Camera::clearColor)
         .Field("isMain", &Camera::isMain);
     registry.Add<MeshRenderer>("MeshRenderer")
@@ -38,12 +41,15 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("toothDepth", &MeshRenderer::toothDepth)
         .Field("thickness", &MeshRenderer::thickness)
         .Field("teeth", &MeshRenderer::teeth)
+        .Range(0, 1000)
         .Field("segments", &MeshRenderer::segments)
+        .Range(0, 4096)
         .Field("material", &MeshRenderer::material)
         .Op("ClearPropertyBlock", &MeshRenderer::ClearPropertyBlock);
     registry.Add<Light>("Light")
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
+        .Range(0, 1000)
         .Property("Intensity", &Light::Intensity, &Light::SetIntensity);
     registry.Add<ParticleRenderer>("ParticleRenderer")
         .Field("sprite", &ParticleRenderer::sprite)

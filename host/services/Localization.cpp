@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <system_error>
 #include <vector>
 
+#include "host/JsonRead.h"
 #include "host/Log.h"
+#include "host/SafeRead.h"
 
 namespace host {
 
@@ -62,36 +64,43 @@ void Localization::SetLanguage(std::string language) {
     Load();
 }
 
+bool Localization::ParseStringTable(const std::string& text, std::map<std::string, std::string, std::less<>>& out,
+                                    std::string& error) {
+    out.clear();
+    try {
+        const json::Json doc = json::ParseText(text);
+        if (!doc.is_object()) json::Expected("", "an object {\"strings\": {...}}", doc);
+        json::CheckKeys(doc, "", {"strings"});
+        const json::Json& strings = json::Require(doc, "", "strings");
+        if (!strings.is_object()) json::Expected("/strings", "an object of key to text", strings);
+        for (const auto& item : strings.items())
+            out.emplace(item.key(), json::ParseString(item.value(), json::Child("/strings", item.key())));
+        return true;
+    } catch (const json::Failure& f) {
+        out.clear();
+        error = json::FailureText(f);
+        return false;
+    }
+}
+
 void Localization::Load() {
     strings_.clear();
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::path(engine_.Config().assetsRoot) / "locale";
+    const std::string& root = engine_.Config().assetsRoot;
     // Language names come from the environment: only plain letters may pick a file.
     bool plain = !language_.empty();
     for (char c : language_) plain = plain && std::isalpha(static_cast<unsigned char>(c));
-    fs::path file = dir / ((plain ? language_ : std::string("en")) + ".json");
+    std::string key = "locale/" + (plain ? language_ : std::string("en")) + ".json";
     std::error_code ec;
-    if (!fs::exists(file, ec)) file = dir / "en.json";
-    if (!fs::exists(file, ec)) return;
-    std::ifstream in(file);
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    const std::string where = file.lexically_normal().string();
-    if (doc.is_discarded()) {
-        LogLine(where + ": syntax error");
+    if (!std::filesystem::exists(JoinAssetPath(root, key), ec)) key = "locale/en.json";
+    const std::string where = JoinAssetPath(root, key);
+    if (!std::filesystem::exists(where, ec)) return;
+    std::string resolved, problem, text;
+    if (!ResolveAssetPath(root, key, resolved, problem)) {
+        LogLine(problem);
         return;
     }
-    if (!doc.is_object() || !doc.contains("strings") || !doc["strings"].is_object()) {
-        LogLine(where + ": /strings: expected an object of key to text");
-        return;
-    }
-    for (const auto& [key, value] : doc["strings"].items()) {
-        if (!value.is_string()) {
-            LogLine(where + ": /strings/" + key + ": expected text");
-            strings_.clear();
-            return;
-        }
-        strings_.emplace(key, value.get<std::string>());
-    }
+    if (!ReadRegularFile(where, kMaxDataFileBytes, text, problem) || !ParseStringTable(text, strings_, problem))
+        LogLine(where + ": " + problem);
 }
 
 const std::string* Localization::Lookup(std::string_view key) const {

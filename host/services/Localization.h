@@ -22,6 +22,11 @@ public:
     // kept in reading order. Other text is returned unchanged.
     static std::string FixRightToLeft(std::string_view utf8);
 
+    // Reads a table file's text into `out`; false with `error` = "POINTER: what is wrong" (the
+    // caller names the file). Every text must be a string; the JSON limits of the loader apply.
+    static bool ParseStringTable(const std::string& text, std::map<std::string, std::string, std::less<>>& out,
+                                 std::string& error);
+
     const std::string& Language() const { return language_; }
     // Switches tables; a bad table file logs one line naming it and the place, and reads empty.
     void SetLanguage(std::string language);

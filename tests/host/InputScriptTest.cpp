@@ -163,6 +163,37 @@ TEST(InputScriptTest, LoadsFilesAndNamesMissingOnes) {
     fs::remove_all(dir);
 }
 
+// Files a careless editor or an attacker could hand the runner.
+TEST(InputScriptTest, HostileFilesGetOneShortCleanLine) {
+    const std::string dir = std::string(SMOOCH_TEST_DATA_DIR) + "/input/";
+    std::vector<InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(LoadInputScript(dir + "bom.txt", events, error)) << error;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].time, 0.5);
+
+    struct Case {
+        std::string file;
+        std::string error;  // after the file name
+    };
+    const Case cases[] = {
+        {"control.txt", ":1: unknown action \"jump\\x1b[2J\\x07\""},
+        {"far.txt", ":1: down: point \"1e300\" \"1e300\" outside -100000..100000"},
+        {"long-token.txt", ":1: line of 5010 bytes, longer than 4096"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_FALSE(LoadInputScript(dir + c.file, events, error));
+        EXPECT_EQ(error, dir + c.file + c.error);
+    }
+    // An endless file stops at the size limit instead of filling memory.
+    EXPECT_FALSE(LoadInputScript("/dev/zero", events, error));
+    EXPECT_EQ(error, "/dev/zero: cannot read input script: larger than the limit of 16777216 bytes");
+    // A long token within a line is quoted cut.
+    EXPECT_FALSE(ParseInputScript("0 " + std::string(4000, 'x'), "in.txt", events, error));
+    EXPECT_EQ(error, "in.txt:1: unknown action \"" + std::string(60, 'x') + "\"...");
+}
+
 TEST(InputScriptTest, PlayerHandsOutDueEventsInOrder) {
     std::vector<InputEvent> events;
     std::string error;

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +19,8 @@
 #include "host/Log.h"
 #include "host/ObjectTemplate.h"
 #include "host/Refs.h"
+#include "host/Trace.h"
+#include "host/services/Localization.h"
 
 namespace {
 
@@ -102,6 +108,7 @@ void RegisterLoaderTypes() {
         registry.Add<LoaderProbe>("LoaderProbe")
             .Field("flag", &LoaderProbe::flag)
             .Field("count", &LoaderProbe::count)
+            .Range(0, 100)
             .Field("speed", &LoaderProbe::speed)
             .Field("label", &LoaderProbe::label)
             .Field("size", &LoaderProbe::size)
@@ -318,6 +325,13 @@ TEST_F(LoaderTest, BadFilesFailWithFileAndPointerAndCreateNothing) {
         {"scenes/table_rows.json", "/objects/0/components/0/weights",
          "1 entries where \"tags\" has 2 (the lists are the columns of one table)"},
         {"scenes/table_short.json", "/objects/0/components/0/tags", "a table of 1 rows; at least 2 needed"},
+        // Hostile input meets a limit with the place, never the stack or the memory.
+        {"scenes/deep.json", "/objects/0/components/0/tags/0/0/0", "nested deeper than 256 levels"},
+        {"scenes/duplicate_key.json", "/objects/0/name", "duplicate key \"name\""},
+        {"scenes/long_string.json", "/objects/0/components/0/label", "string of 70000 bytes, longer than 65536"},
+        {"scenes/big_number.json", "", "number overflow parsing '1e400'"},
+        {"scenes/range.json", "/objects/0/components/0/count", "\"count\" -1 outside 0..100"},
+        {"scenes/zero.json", "/objects/0/components/0/settings", "data/zero.json: leaves the assets folder"},
     };
     const std::string root = DataRoot("bad");
     std::vector<std::string> buildList;
@@ -338,6 +352,7 @@ TEST_F(LoaderTest, BadFilesFailWithFileAndPointerAndCreateNothing) {
         EXPECT_NE(error.find(c.pointer), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_LT(error.size(), 600u) << error.substr(0, 600);
         EXPECT_EQ(engine.RootObjects(), before);
         EXPECT_EQ(engine.ActiveSceneName(), "Good");
     }
@@ -359,6 +374,79 @@ TEST_F(LoaderTest, AssetCheckPassesAGoodFolderAndReportsEachBrokenFile) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], broken + "/data/bad.json: /volume: expected number, got \"loud\"");
     EXPECT_EQ(errors[1], broken + "/templates/typo.json: /objects/0/components/0/cuont: unknown field \"cuont\" on LoaderProbe");
+}
+
+// Files made at run time that git cannot hold: a FIFO, a chain of references deeper than any
+// real one, and the offline check over readers that once went round the path rules.
+class HostileFilesTest : public LoaderTest {
+protected:
+    void SetUp() override {
+        LoaderTest::SetUp();
+        char pattern[] = "/tmp/smooch-hostile-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+    void Write(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories((root_ / path).parent_path());
+        std::ofstream(root_ / path) << text;
+    }
+    std::filesystem::path root_;
+};
+
+TEST_F(HostileFilesTest, FifoAndDeepReferenceChainsAreRefused) {
+    std::filesystem::create_directories(root_ / "data");
+    ASSERT_EQ(::mkfifo((root_ / "data/fifo.json").c_str(), 0644), 0);
+    host::AssetDatabase db(root_.string());
+    std::string error;
+    EXPECT_FALSE(db.LoadAsset("data/fifo.json", error));
+    EXPECT_EQ(error, (root_ / "data/fifo.json").string() + ": not a regular file");
+
+    // t0 -> t1 -> ... -> t39, each naming the next through a field; within the limit it loads.
+    const int chain = 40;
+    for (int i = 0; i < chain; ++i) {
+        const std::string next = i + 1 < chain ? R"({"template": "templates/t)" + std::to_string(i + 1) + R"(.json"})" : "null";
+        Write("templates/t" + std::to_string(i) + ".json",
+              R"({"objects": [{"name": "A", "components": [{"type": "LoaderProbe", "spawn": )" + next + "}]}]}");
+    }
+    EXPECT_TRUE(host::AssetDatabase(root_.string()).LoadTemplate("templates/t20.json", error)) << error;
+    EXPECT_FALSE(db.LoadTemplate("templates/t0.json", error));
+    EXPECT_NE(error.find("templates/t32.json: files refer to files more than 32 deep (from templates/t0.json)"),
+              std::string::npos)
+        << error.substr(0, 300);
+}
+
+TEST_F(HostileFilesTest, AssetCheckReadsControllersAndStringTablesByThePathRules) {
+    Write("outside.json", "{}");
+    std::filesystem::create_directories(root_ / "assets/anim");
+    ASSERT_EQ(::mkfifo((root_ / "assets/anim/fifo.json").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", root_ / "assets/anim/zero.json");
+    std::filesystem::create_symlink("../../outside.json", root_ / "assets/anim/out.json");
+    Write("assets/locale/en.json", R"({"strings": {"title": "Smooch", "play": 3}})");
+    Write("assets/locale/fr.json", R"({"strings": {"title": "Smooch", "title": "Bisou"}})");
+    const std::string assets = (root_ / "assets").string();
+    std::vector<std::string> errors;
+    EXPECT_EQ(host::CheckAssets(assets, errors), 5);
+    const std::vector<std::string> expected = {
+        assets + "/anim/fifo.json: not a regular file",
+        assets + "/anim/out.json: leaves the assets folder",
+        assets + "/anim/zero.json: leaves the assets folder",
+        assets + "/locale/en.json: /strings/play: expected string, got 3",
+        assets + "/locale/fr.json: /strings/title: duplicate key \"title\"",
+    };
+    EXPECT_EQ(errors, expected);
+
+    // At run time the broken table logs the same place and reads empty.
+    host::Engine engine(Config(assets));
+    std::string error;
+    ASSERT_TRUE(engine.GetTrace().Open((root_ / "log.jsonl").string(), error)) << error;
+    host::Localization strings(engine);
+    strings.SetLanguage("en");
+    engine.GetTrace().Close();
+    std::ifstream in(root_ / "log.jsonl");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("/locale/en.json: /strings/play: expected string, got 3"), std::string::npos) << log;
+    EXPECT_EQ(strings.Lookup("title"), nullptr);
 }
 
 }  // namespace

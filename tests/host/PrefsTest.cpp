@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "host/Log.h"
+#include "host/SafeRead.h"
 #include "host/Trace.h"
 
 namespace host {
@@ -156,26 +158,38 @@ TEST_F(PrefsTest, DefaultDataDirFollowsXdgThenHome) {
     }
 }
 
-TEST_F(PrefsTest, CorruptFileIsKeptAsideAndReportedOnce) {
+// Damage costs only what it touches: readable entries survive, the damaged bytes are copied
+// aside and the file is rewritten, so the next start meets a sound store and logs nothing.
+TEST_F(PrefsTest, DamagedFileKeepsWhatCanBeReadAndIsReportedOnce) {
     struct Case {
-        const char* text;
-        const char* what;  // expected in the log line (as JSON-escaped in the trace)
+        std::string text;
+        const char* what;    // expected in the log line (as JSON-escaped in the trace)
+        int level;           // -1: the Level entry is lost
+        bool otherSurvives;  // "Other": 5 is in the text and must be read
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
-        {"{\"Level\": 3,", "parse error"},
-        {"", "parse error"},
-        {"[1, 2]", "not a JSON object"},
-        {"{\"Level\": \"three\"}", "Level\\\" is not an integer"},
-        {"{\"Level\": 2.5}", "Level\\\" is not an integer"},
-        {"{\"Level\": true}", "Level\\\" is not an integer"},
-        {"{\"Level\": 9999999999}", "Level\\\" is out of the int range"},
+        {"{\"Other\": 5, \"Level\": 3,", "ends before its closing }", 3, true},
+        {"", "empty", -1, false},
+        {"[1, 2]", "not a JSON object", -1, false},
+        {"{\"Level\": 2.5, \"Other\": 5}", "Level\\\" is not an integer", -1, true},
+        {"{\"Level\": true, \"Other\": 5}", "Level\\\" is not an integer", -1, true},
+        {"{\"Level\": 9999999999, \"Other\": 5}", "Level\\\" is out of the int range", -1, true},
+        {"{\"Level\": 1e400, \"Other\": 5}", "Level\\\" is unreadable", -1, true},
+        {"{\"Other\": 5, \"Level\": " + deep + "}", "Level\\\" is unreadable", -1, true},
+        {"{\"Level\": 4, \"Other\": 5, \"Level\": 6}", "duplicate key \\\"Level\\\"", 4, true},
+        {"{\"Other\": 5, \"Level\": 7} trailing", "text after its closing }", 7, true},
+        {"{\"Other\": 5 \"Level\": 7}", "expected , or }", -1, true},
+        {"{\"Other\": 5, \"Level\": [1, 2}", "Level\\\" is unreadable", -1, true},
+        {"{\"Other\": 5, \"Level\": [1, 2", "Level\\\" is cut short", -1, true},
+        {std::string(kMaxStoreBytes + 1, ' '), "larger than the limit", -1, false},
     };
     fs::create_directories(dir_);
     const fs::path file = fs::path(dir_) / "prefs.json";
     const fs::path aside = fs::path(dir_) / "prefs.json.corrupt";
-    WriteFile(aside, "an older backup");
+    WriteFile(aside, "an older copy");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 60));
         WriteFile(file, c.text);
         Trace trace;
         const std::string logPath = CaptureLog(trace);
@@ -185,21 +199,71 @@ TEST_F(PrefsTest, CorruptFileIsKeptAsideAndReportedOnce) {
         trace.Close();
         SetLogTrace(nullptr);
 
-        EXPECT_FALSE(p.HasKey("Level"));
-        EXPECT_FALSE(fs::exists(file));
-        ASSERT_TRUE(fs::exists(aside));
-        EXPECT_EQ(ReadFile(aside), c.text);  // the older backup was replaced
+        EXPECT_EQ(p.GetInt("Level", -1), c.level);
+        EXPECT_EQ(p.GetInt("Other", -1), c.otherSurvives ? 5 : -1);
         const std::string log = ReadFile(logPath);
         EXPECT_EQ(CountLines(log, "\"ev\":\"log\""), 1) << log;
         EXPECT_NE(log.find(file.string()), std::string::npos) << log;
         EXPECT_NE(log.find(c.what), std::string::npos) << log;
+        EXPECT_LT(log.size(), 600u) << log;
+        if (c.text.size() <= kMaxStoreBytes) {
+            EXPECT_EQ(ReadFile(aside), c.text);  // the older copy was replaced
+        }
 
-        // Play goes on: the store saves again.
-        p.SetInt("Level", 1);
+        // Rewritten with what was read: the next start is quiet and reads the same.
+        Trace again;
+        const std::string againPath = CaptureLog(again);
         Prefs q;
+        ASSERT_TRUE(q.Open(dir_, error)) << error;
+        again.Close();
+        SetLogTrace(nullptr);
+        EXPECT_EQ(ReadFile(againPath), "");
+        EXPECT_EQ(q.GetInt("Level", -1), c.level);
+        p.SetInt("Level", 1);
         ASSERT_TRUE(q.Open(dir_, error)) << error;
         EXPECT_EQ(q.GetInt("Level"), 1);
     }
+}
+
+// Entries a newer version may write (not numbers) are kept through every save but never read.
+TEST_F(PrefsTest, UnknownEntriesAreKeptAndIgnored) {
+    fs::create_directories(dir_);
+    const fs::path file = fs::path(dir_) / "prefs.json";
+    WriteFile(file, "\xEF\xBB\xBF{\"Level\": 3, \"name\": \"Ann\", \"skins\": {\"hat\": [1, 2]}}");
+    Trace trace;
+    const std::string logPath = CaptureLog(trace);
+    Prefs p;
+    std::string error;
+    ASSERT_TRUE(p.Open(dir_, error)) << error;
+    trace.Close();
+    SetLogTrace(nullptr);
+    EXPECT_EQ(ReadFile(logPath), "");
+    EXPECT_EQ(p.GetInt("Level"), 3);
+    EXPECT_FALSE(p.HasKey("name"));
+    p.SetInt("Level", 4);
+    const std::string saved = ReadFile(file);
+    EXPECT_NE(saved.find("\"name\": \"Ann\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"skins\": {\"hat\":[1,2]}"), std::string::npos) << saved;
+    p.SetInt("name", 9);  // setting a kept key replaces it
+    Prefs q;
+    ASSERT_TRUE(q.Open(dir_, error)) << error;
+    EXPECT_EQ(q.GetInt("Level"), 4);
+    EXPECT_EQ(q.GetInt("name"), 9);
+}
+
+// Something that is not a file in the store's place is moved aside; play starts empty and saves.
+TEST_F(PrefsTest, NonFileInTheStoresPlaceIsMovedAside) {
+    fs::create_directories(dir_);
+    const fs::path file = fs::path(dir_) / "prefs.json";
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    Prefs p;
+    std::string error;
+    ASSERT_TRUE(p.Open(dir_, error)) << error;  // did not block on the FIFO
+    EXPECT_FALSE(p.HasKey("Level"));
+    p.SetInt("Level", 2);
+    Prefs q;
+    ASSERT_TRUE(q.Open(dir_, error)) << error;
+    EXPECT_EQ(q.GetInt("Level"), 2);
 }
 
 TEST_F(PrefsTest, OpenFailsWhenTheFolderCannotBeMade) {
