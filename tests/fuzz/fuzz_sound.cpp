@@ -1,10 +1,7 @@
 // Fuzzes the sound decoders: any bytes, read as a WAV or Ogg Vorbis file, must give a clean error
 // or samples, whole and as a looping stream, never a crash, a hang or a huge allocation.
 //
-//   clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I. -I/usr/include/stb \
-//       $(sdl2-config --cflags) tests/fuzz/fuzz_sound.cpp host/audio/SoundFile.cpp \
-//       $(sdl2-config --libs) -lstb -o fuzz_sound
-//   ./fuzz_sound tests/fuzz/corpus/sound
+//   tools/fuzz sound 600
 
 #include <cstddef>
 #include <cstdint>
