@@ -37,6 +37,32 @@ bool ParseNumber(const std::string& text, double& out) {
     return *end == '\0';
 }
 
+// The balancing flags; true when args[i] is one of them (error set when its value is bad).
+bool ParseSimulateArg(const std::vector<std::string>& args, size_t& i, RunOptions& options, std::string& error) {
+    const std::string& a = args[i];
+    const bool takesValue = a == "--player" || a == "--runs" || a == "--report";
+    if (a != "--simulate" && a != "--json" && !takesValue) return false;
+    if (takesValue && i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return true;
+    }
+    double n = 0;
+    if (a == "--simulate") {
+        options.mode = RunOptions::Mode::Simulate;
+    } else if (a == "--json") {
+        options.json = true;
+    } else if (a == "--player") {
+        options.player = args[++i];
+    } else if (a == "--report") {
+        options.reportPath = args[++i];
+    } else if (!ParseNumber(args[++i], n) || n < 1 || n > 1e7 || n != static_cast<int>(n)) {
+        error = "--runs: expected a whole number of runs, got \"" + args[i] + "\"";
+    } else {
+        options.runs = static_cast<int>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -44,7 +70,9 @@ std::string Usage() {
            "       smooch --headless [--scene N] [--seconds S] [--fps F] [--seed N] [--input FILE]\n"
            "                         [--trace FILE] [--data-dir DIR] [--assets DIR] [--menu]\n"
            "       smooch --screenshot FILE [--at SECONDS] [--input FILE] [--scene N] [--seed N] [--menu]\n"
-           "       smooch --check [DIR]\n";
+           "       smooch --check [DIR]\n"
+           "       smooch --simulate --scene N --player MODEL [--runs K] [--seed S] [--fps F] [--report FILE]\n"
+           "                         [--json] [--data-dir DIR] [--assets DIR]\n";
 }
 
 bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::string& error) {
@@ -107,10 +135,17 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::s
             if (!value(options.assetsDir)) return false;
         } else if (a == "--menu") {
             options.menu = true;
+        } else if (ParseSimulateArg(args, i, options, error)) {
+            if (!error.empty()) return false;
         } else {
             error = "unknown argument \"" + a + "\"";
             return false;
         }
+    }
+    if (options.mode == RunOptions::Mode::Simulate) {
+        if (options.scene < 0) error = "--simulate needs --scene N";
+        else if (options.player.empty()) error = "--simulate needs --player MODEL";
+        if (!error.empty()) return false;
     }
     return true;
 }

@@ -8,7 +8,7 @@
 namespace app {
 
 struct RunOptions {
-    enum class Mode { Window, Headless, Check, Screenshot };
+    enum class Mode { Window, Headless, Check, Screenshot, Simulate };
     Mode mode = Mode::Window;
     int scene = -1;          // build index; -1: the stored "Level" mod 2
     double seconds = 30.0;   // headless run length, unless the input script quits first
@@ -22,6 +22,11 @@ struct RunOptions {
     std::string screenshotPath;  // --screenshot FILE
     double screenshotAt = 1.0;   // --at SECONDS
     bool menu = false;           // --menu: the start page first (the window always shows it)
+    // --simulate
+    std::string player;          // --player MODEL
+    int runs = 100;              // --runs K
+    std::string reportPath;      // --report FILE
+    bool json = false;           // --json
 };
 
 // Parses argv; false with a message naming the bad argument.
@@ -35,6 +40,8 @@ void RegisterAllTypes();
 int RunHeadless(const RunOptions& options);
 int RunWindowed(const RunOptions& options);
 int RunCheck(const RunOptions& options);
+// Balancing runs (app/Simulate.h).
+int RunSimulate(const RunOptions& options);
 // Plays headless up to the chosen time, draws that frame offscreen (no display needed) to a PNG.
 int RunScreenshot(const RunOptions& options);
 

@@ -19,7 +19,7 @@
 
 namespace game {
 
-host::Ref<GameManager> GameManager::instance;
+thread_local host::Ref<GameManager> GameManager::instance;
 
 void GameManager::OnCreate() {
     instance = this;

@@ -16,7 +16,7 @@ class Character;
 
 class GameManager : public host::Component {
 public:
-    static host::Ref<GameManager> instance;  // the controller of the current scene
+    static thread_local host::Ref<GameManager> instance;  // the controller of the current scene
 
     host::ObjectRef cam1;        // gameplay virtual camera; switched off at the end of go-to-bed
     host::ObjectRef cam2;        // bed virtual camera; switched on at the end of go-to-bed

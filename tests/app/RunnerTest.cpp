@@ -127,6 +127,11 @@ TEST(RunnerArgsTest, ParsesTheCommandLine) {
         {{"--fps", "0"}, false},
         {{"--seed", "1.5"}, false},
         {{"--frobnicate"}, false},
+        {{"--simulate", "--scene", "0", "--player", "expert", "--runs", "20", "--json", "--report", "r.svg"}, true},
+        {{"--simulate", "--player", "expert"}, false},
+        {{"--simulate", "--scene", "0"}, false},
+        {{"--simulate", "--scene", "0", "--player", "expert", "--runs", "0"}, false},
+        {{"--runs"}, false},
     };
     for (const Case& c : cases) {
         app::RunOptions o;
