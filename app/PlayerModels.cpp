@@ -106,12 +106,13 @@ private:
     bool down_ = false;
 };
 
-// The tap window: a kiss closes on an item that is this far above the mouths when the tap goes in.
+// The tap window: a kiss closes on an item that is this far above the mouths when the tap goes in
+// (measured: from about 0.15 to 0.33; a tap outside it mostly ends in an empty kiss).
 constexpr float kAimLow = 0.2f;
-constexpr float kAimHigh = 0.3f;
-constexpr float kAim = 0.5f * (kAimLow + kAimHigh);
+constexpr float kAimHigh = 0.25f;
+constexpr float kAim = 0.24f;  // the best moment
 
-// Taps for every wanted item in the tap window, unless an unwanted one is close enough to be
+// Taps for every wanted item falling through the tap window, unless an unwanted one is close enough to be
 // caught with it; never taps otherwise.
 class Expert : public Player {
 public:
@@ -123,7 +124,7 @@ protected:
         bool wanted = false;
         bool risky = false;
         for (const SeenItem& item : view.items) {
-            if (item.wanted) wanted = wanted || (item.above >= kAimLow && item.above <= kAimHigh);
+            if (item.wanted) wanted = wanted || (item.speed > 0.0f && item.above >= kAimLow && item.above <= kAimHigh);
             else risky = risky || (item.above >= kAimLow - 0.45f && item.above <= kAimHigh + 0.45f);
         }
         return wanted && !risky;
@@ -132,7 +133,7 @@ protected:
 
 // Decides once per item, when the item is a mean reaction time away from the tap window, and
 // taps a reaction time (0.25-0.45 s) later: up to 0.1 s early or late. Sees 80 % of the wanted
-// items, taps for 25 % of the unwanted ones, and taps nervously about every 6 s.
+// items, taps for 25 % of the unwanted ones, and taps nervously about every 20 s.
 class Newcomer : public Player {
 public:
     explicit Newcomer(uint64_t seed) : Player(seed) { nextNervous_ = Exponential(kNervousEvery); }
@@ -142,7 +143,7 @@ protected:
     static constexpr float kReactionMax = 0.45f;
     static constexpr float kSeesWanted = 0.8f;
     static constexpr float kTapsForUnwanted = 0.25f;
-    static constexpr double kNervousEvery = 6.0;
+    static constexpr double kNervousEvery = 20.0;
 
     bool Decide(const View& view) override {
         for (const SeenItem& item : view.items) {
@@ -221,7 +222,7 @@ std::function<void(host::Engine&)> Wrap(uint64_t seed) {
 const std::vector<PlayerModelInfo>& PlayerModels() {
     static const std::vector<PlayerModelInfo> models = {
         {"expert", "taps for every wanted item in the tap window, never for an unwanted one"},
-        {"newcomer", "reacts 0.25-0.45 s late, sees 80% of wanted items, taps for 25% of unwanted ones, taps nervously about every 6 s"},
+        {"newcomer", "reacts 0.25-0.45 s late, sees 80% of wanted items, taps for 25% of unwanted ones, taps nervously about every 20 s"},
         {"random", "taps at random moments, on average once a second"},
         {"holder", "holds throughout (hold-to-kiss levels)"},
         {"careful", "holds, and lets go while an unwanted item is near the mouths (hold-to-kiss levels)"},

@@ -289,7 +289,8 @@ std::string SimulationText(const RunOptions& options, const SimResult& result) {
             std::to_string(failures) + ", unfinished after " + Fixed(kSimulateMaxSeconds, 0) + " s " +
             std::to_string(runs - static_cast<size_t>(wins) - static_cast<size_t>(failures)) + "\n";
     text += "time to win: p10 " + Seconds(result.WinTimeQuantile(0.1)) + ", p50 " +
-            Seconds(result.WinTimeQuantile(0.5)) + ", p90 " + Seconds(result.WinTimeQuantile(0.9)) + "\n";
+            Seconds(result.WinTimeQuantile(0.5)) + ", p90 " + Seconds(result.WinTimeQuantile(0.9)) + " (fastest " +
+            Seconds(result.WinTimeQuantile(0.0)) + ", slowest " + Seconds(result.WinTimeQuantile(1.0)) + ")\n";
     text += "catches by kind, per run: " + PerRun(result, false) + "\n";
     text += "losses by kind, per run: " + PerRun(result, true) + "\n";
     return text;
@@ -305,7 +306,8 @@ std::string SimulationJson(const RunOptions& options, const SimResult& result) {
     j["wins"] = wins;
     j["win_rate"] = result.runs.empty() ? 0.0 : static_cast<double>(wins) / static_cast<double>(result.runs.size());
     nlohmann::json times = nlohmann::json::object();
-    for (const auto& [key, q] : {std::pair{"p10", 0.1}, std::pair{"p50", 0.5}, std::pair{"p90", 0.9}}) {
+    for (const auto& [key, q] : {std::pair{"min", 0.0}, std::pair{"p10", 0.1}, std::pair{"p50", 0.5}, std::pair{"p90", 0.9},
+                                 std::pair{"max", 1.0}}) {
         const double t = result.WinTimeQuantile(q);
         times[key] = t < 0.0 ? nlohmann::json(nullptr) : nlohmann::json(std::round(t * 1000.0) / 1000.0);
     }

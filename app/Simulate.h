@@ -13,7 +13,7 @@
 namespace app {
 
 // A run that has not ended by then counts as unfinished.
-constexpr double kSimulateMaxSeconds = 300.0;
+constexpr double kSimulateMaxSeconds = 180.0;
 
 struct SimRun {
     uint64_t seed = 0;
