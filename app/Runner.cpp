@@ -37,11 +37,12 @@ bool ParseNumber(const std::string& text, double& out) {
     return *end == '\0';
 }
 
-// The balancing flags; true when args[i] is one of them (error set when its value is bad).
-bool ParseSimulateArg(const std::vector<std::string>& args, size_t& i, RunOptions& options, std::string& error) {
+// The level makers' flags (balancing runs, type list); true when args[i] is one of them (error set
+// when its value is bad).
+bool ParseToolArg(const std::vector<std::string>& args, size_t& i, RunOptions& options, std::string& error) {
     const std::string& a = args[i];
     const bool takesValue = a == "--player" || a == "--runs" || a == "--report";
-    if (a != "--simulate" && a != "--json" && !takesValue) return false;
+    if (a != "--simulate" && a != "--list-types" && a != "--json" && a != "--markdown" && !takesValue) return false;
     if (takesValue && i + 1 >= args.size()) {
         error = a + " needs a value";
         return true;
@@ -49,6 +50,10 @@ bool ParseSimulateArg(const std::vector<std::string>& args, size_t& i, RunOption
     double n = 0;
     if (a == "--simulate") {
         options.mode = RunOptions::Mode::Simulate;
+    } else if (a == "--list-types") {
+        options.mode = RunOptions::Mode::ListTypes;
+    } else if (a == "--markdown") {
+        options.markdown = true;
     } else if (a == "--json") {
         options.json = true;
     } else if (a == "--player") {
@@ -72,7 +77,8 @@ std::string Usage() {
            "       smooch --screenshot FILE [--at SECONDS] [--input FILE] [--scene N] [--seed N] [--menu]\n"
            "       smooch --check [DIR]\n"
            "       smooch --simulate --scene N --player MODEL [--runs K] [--seed S] [--fps F] [--report FILE]\n"
-           "                         [--json] [--data-dir DIR] [--assets DIR]\n";
+           "                         [--json] [--data-dir DIR] [--assets DIR]\n"
+           "       smooch --list-types [--json | --markdown]\n";
 }
 
 bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::string& error) {
@@ -135,7 +141,7 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::s
             if (!value(options.assetsDir)) return false;
         } else if (a == "--menu") {
             options.menu = true;
-        } else if (ParseSimulateArg(args, i, options, error)) {
+        } else if (ParseToolArg(args, i, options, error)) {
             if (!error.empty()) return false;
         } else {
             error = "unknown argument \"" + a + "\"";

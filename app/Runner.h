@@ -8,7 +8,7 @@
 namespace app {
 
 struct RunOptions {
-    enum class Mode { Window, Headless, Check, Screenshot, Simulate };
+    enum class Mode { Window, Headless, Check, Screenshot, Simulate, ListTypes };
     Mode mode = Mode::Window;
     int scene = -1;          // build index; -1: the stored "Level" mod 2
     double seconds = 30.0;   // headless run length, unless the input script quits first
@@ -26,7 +26,8 @@ struct RunOptions {
     std::string player;          // --player MODEL
     int runs = 100;              // --runs K
     std::string reportPath;      // --report FILE
-    bool json = false;           // --json
+    bool json = false;           // --json (also --list-types)
+    bool markdown = false;       // --list-types --markdown
 };
 
 // Parses argv; false with a message naming the bad argument.
@@ -42,6 +43,8 @@ int RunWindowed(const RunOptions& options);
 int RunCheck(const RunOptions& options);
 // Balancing runs (app/Simulate.h).
 int RunSimulate(const RunOptions& options);
+// The component reference (app/TypeList.h).
+int RunListTypes(const RunOptions& options);
 // Plays headless up to the chosen time, draws that frame offscreen (no display needed) to a PNG.
 int RunScreenshot(const RunOptions& options);
 

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         case app::RunOptions::Mode::Headless: return app::RunHeadless(options);
         case app::RunOptions::Mode::Screenshot: return app::RunScreenshot(options);
         case app::RunOptions::Mode::Simulate: return app::RunSimulate(options);
+        case app::RunOptions::Mode::ListTypes: return app::RunListTypes(options);
         case app::RunOptions::Mode::Window: return app::RunWindowed(options);
     }
     return 2;

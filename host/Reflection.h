@@ -96,6 +96,7 @@ struct FieldInfo {
     std::function<void(Reflected& self, const FieldValue& v)> set;
     // The current value, in the form `set` takes (references as the handles they hold).
     std::function<FieldValue(const Reflected& self)> get;
+    std::string meaning;  // one line for the component reference; may be empty
 };
 
 class TypeInfo {
@@ -214,6 +215,12 @@ public:
         return *this;
     }
 
+    // What the field just added means, for the component reference (`smooch --list-types`).
+    TypeBuilder& Describe(std::string meaning) {
+        if (!info_.fields.empty()) info_.fields.back().meaning = std::move(meaning);
+        return *this;
+    }
+
     template <typename M>
     TypeBuilder& Field(std::string name, M T::*member) {
         FieldInfo f;
@@ -308,6 +315,8 @@ public:
 
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index cppType) const;
+    // Every registered type, in registration order.
+    std::vector<const TypeInfo*> Types() const;
     template <typename T>
     const TypeInfo* Find() const { return Find(std::type_index(typeid(T))); }
 
