@@ -63,6 +63,8 @@ private:
     // The level end shared by failure and success.
     void EndLevel(bool failed);
     void TraceFlag(const char* name) const;
+    // "game_state_changed" on the event bus, with `state` and `level` (the scene's name).
+    void PublishState(const char* state) const;
     void TraceBed(const char* step) const;
     void StartSocialSdk();
     void ReportLevelStart();
