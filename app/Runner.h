@@ -8,7 +8,7 @@
 namespace app {
 
 struct RunOptions {
-    enum class Mode { Window, Headless, Check, Screenshot, Simulate, ListTypes };
+    enum class Mode { Window, Headless, Check, Screenshot, Simulate, ListTypes, Help, Version };
     Mode mode = Mode::Window;
     int scene = -1;          // build index; -1: the stored "Level" mod 2
     double seconds = 30.0;   // headless run length, unless the input script quits first
@@ -33,6 +33,9 @@ struct RunOptions {
 // Parses argv; false with a message naming the bad argument.
 bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::string& error);
 std::string Usage();
+// --help: the usage with every flag explained.
+std::string Help();
+std::string Version();
 
 // Registers every component and data-asset type of the game with the global registry.
 void RegisterAllTypes();

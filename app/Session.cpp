@@ -13,7 +13,10 @@ namespace app {
 bool Session::Start(const RunOptions& options, std::string& error) {
     host::EngineConfig config;
     config.assetsRoot = options.assetsDir;
-    config.dataDir = options.dataDir.empty() ? host::Prefs::DefaultDataDir() : options.dataDir;
+    // Only the player's own game (the window) keeps progress in the player's data folder; headless,
+    // screenshot and balancing runs keep their store in memory unless --data-dir names a folder.
+    const bool players = options.mode == RunOptions::Mode::Window;
+    config.dataDir = !options.dataDir.empty() ? options.dataDir : players ? host::Prefs::DefaultDataDir() : "";
     config.seed = options.seed;
     engine_ = std::make_unique<host::Engine>(config);
 
