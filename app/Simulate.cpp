@@ -65,8 +65,9 @@ bool PlayOne(const RunOptions& options, uint64_t seed, SimRun& run, std::string&
     config.assetsRoot = options.assetsDir;
     config.dataDir = options.dataDir;  // empty: the store stays in memory
     config.seed = seed;
-    host::Engine engine(config);
+    // Made before the engine so it outlives the engine's trace, which closes the stream last.
     MemoryTrace memory;
+    host::Engine engine(config);
     std::FILE* stream = open_memstream(&memory.data, &memory.size);
     if (!stream) {
         error = "cannot open a memory stream for the run's trace";
