@@ -193,7 +193,7 @@ std::string BarChart(const std::string& title, const std::vector<std::pair<std::
         const double x = kMargin + step * static_cast<double>(i);
         svg += "<rect x=\"" + Fixed(x + 2) + "\" y=\"" + Fixed(top + kMargin + h - barH) + "\" width=\"" +
                Fixed(std::max(1.0, step - 4)) + "\" height=\"" + Fixed(barH) + "\" fill=\"#47a\"/>\n";
-        svg += Text(x + step / 2, top + kMargin + h - barH - 3, Fixed(bars[i].second, bars[i].second < 10 ? 2 : 0),
+        svg += Text(x + step / 2, top + kMargin + h - barH - 3, Fixed(bars[i].second, bars[i].second == std::floor(bars[i].second) || bars[i].second >= 10 ? 0 : 2),
                     "middle");
         svg += Text(x + step / 2, top + kMargin + h + 16, bars[i].first, "middle");
     }
