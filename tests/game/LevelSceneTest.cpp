@@ -206,8 +206,7 @@ TEST_F(LevelSceneTest, ModeTwoHoldingGrowsTheScore) {
 }
 
 TEST_F(LevelSceneTest, ModeTwoUnwantedItemSeparatesTheCouple) {
-    // A seed whose first unwanted item is followed by wanted ones, so the couple has time to rejoin.
-    auto s = Play(1, "0.5 down\n", 4);
+    auto s = Play(1, "0.5 down\n");
     game::Character* man = CharacterNamed(*s, "Man");
     game::Character* women = CharacterNamed(*s, "Women");
     ASSERT_TRUE(man && women);
@@ -236,7 +235,7 @@ TEST_F(LevelSceneTest, ModeTwoUnwantedItemSeparatesTheCouple) {
 
 TEST_F(LevelSceneTest, ModeTwoFullBarRunsTheGoToBedSequence) {
     // Not held: nothing is caught while the bar fills.
-    auto s = Play(1, "2 call GameManager SetScore 112\n");
+    auto s = Play(1, "2 call GameManager SetScore 127\n");
     s->RunUntil(8.0);
     auto bed = s->Find("flag", R"("name":"IsGoToBed")");
     ASSERT_TRUE(bed);
