@@ -1,10 +1,12 @@
 #include "app/Runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/DemoComponents.h"
+#include "app/PlayerModels.h"
 #include "app/Session.h"
 #include "audio/Register.h"
 #include "fx/Register.h"
@@ -38,15 +40,94 @@ bool ParseNumber(const std::string& text, double& out) {
     return *end == '\0';
 }
 
+// The level makers' flags (balancing runs, type list); true when args[i] is one of them (error set
+// when its value is bad).
+bool ParseToolArg(const std::vector<std::string>& args, size_t& i, RunOptions& options, std::string& error) {
+    const std::string& a = args[i];
+    const bool takesValue = a == "--player" || a == "--runs" || a == "--report";
+    if (a != "--simulate" && a != "--list-types" && a != "--json" && a != "--markdown" && !takesValue) return false;
+    if (takesValue && i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return true;
+    }
+    double n = 0;
+    if (a == "--simulate") {
+        options.mode = RunOptions::Mode::Simulate;
+    } else if (a == "--list-types") {
+        options.mode = RunOptions::Mode::ListTypes;
+    } else if (a == "--markdown") {
+        options.markdown = true;
+    } else if (a == "--json") {
+        options.json = true;
+    } else if (a == "--player") {
+        options.player = args[++i];
+    } else if (a == "--report") {
+        options.reportPath = args[++i];
+    } else if (!ParseNumber(args[++i], n) || n < 1 || n > 1e7 || n != static_cast<int>(n)) {
+        error = "--runs: expected a whole number of runs, got \"" + args[i] + "\"";
+    } else {
+        options.runs = static_cast<int>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string Usage() {
-    return "usage: smooch [--scene N] [--data-dir DIR] [--assets DIR]\n"
+    return "usage: smooch [--scene N] [--input FILE] [--trace FILE] [--data-dir DIR] [--assets DIR]\n"
            "       smooch --headless [--scene N] [--seconds S] [--fps F] [--seed N] [--input FILE]\n"
            "                         [--trace FILE] [--data-dir DIR] [--assets DIR] [--menu]\n"
-           "       smooch --screenshot FILE [--at SECONDS] [--input FILE] [--scene N] [--seed N] [--menu]\n"
-           "       smooch --check [DIR]\n";
+           "       smooch --screenshot FILE [--at SECONDS] [--scene N] [--fps F] [--seed N] [--input FILE]\n"
+           "                         [--trace FILE] [--data-dir DIR] [--assets DIR] [--menu]\n"
+           "       smooch --check [DIR]\n"
+           "       smooch --simulate --scene N --player MODEL [--runs K] [--seed S] [--fps F] [--report FILE]\n"
+           "                         [--json] [--data-dir DIR] [--assets DIR]\n"
+           "       smooch --list-types [--json | --markdown]\n"
+           "       smooch --help | -h | --version\n";
 }
+
+std::string Help() {
+    std::string text =
+        Usage() +
+        "\n"
+        "Modes (the window when none is given):\n"
+        "  --headless             no window, no audio device, fixed frame time; tests and CI\n"
+        "  --screenshot FILE      play headless to --at, draw that frame offscreen to a PNG\n"
+        "  --check [DIR]          load every scene, template and data asset under DIR (the assets) and\n"
+        "                         report each error; exit 1 when any\n"
+        "  --simulate             balancing: --runs seeded headless runs of --scene by --player\n"
+        "  --list-types           every component and data-asset type: fields and operations\n"
+        "  -h, --help             this text\n"
+        "  --version              the version\n"
+        "\n"
+        "Options:\n"
+        "  --scene N              build index of the first scene (default: the stored level mod 2)\n"
+        "  --data-dir DIR         the persistent store (default: the player's data folder for the window,\n"
+        "                         none kept for the other modes)\n"
+        "  --assets DIR           the assets folder (default: ./assets, else beside the executable)\n"
+        "  --seconds S            headless run length in seconds (default 30)\n"
+        "  --fps F                headless frames per second (default 60)\n"
+        "  --seed N               random seed (default 0)\n"
+        "  --input FILE           input script (docs/headless.md)\n"
+        "  --trace FILE           JSON Lines trace of the run (docs/headless.md)\n"
+        "  --menu                 start on the start page (the window always does)\n"
+        "  --at SECONDS           --screenshot: the moment drawn (default 1)\n"
+        "  --player MODEL         --simulate: the player model\n"
+        "  --runs K               --simulate: number of runs (default 100)\n"
+        "  --report FILE          --simulate: an HTML report, or SVG when FILE ends in .svg\n"
+        "  --json                 --simulate, --list-types: one JSON object instead of text\n"
+        "  --markdown             --list-types: the Markdown of docs/components.md\n"
+        "\n"
+        "Player models (docs/balancing.md):\n";
+    for (const PlayerModelInfo& model : PlayerModels()) {
+        std::string name = model.name;
+        name.resize(std::max<size_t>(name.size(), 10), ' ');
+        text += "  " + name + " " + model.summary + "\n";
+    }
+    return text;
+}
+
+std::string Version() { return std::string("smooch ") + SMOOCH_VERSION + "\n"; }
 
 bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -69,7 +150,13 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::s
             return true;
         };
         double n = 0;
-        if (a == "--headless") {
+        if (a == "--help" || a == "-h") {
+            options.mode = RunOptions::Mode::Help;
+            return true;
+        } else if (a == "--version") {
+            options.mode = RunOptions::Mode::Version;
+            return true;
+        } else if (a == "--headless") {
             options.mode = RunOptions::Mode::Headless;
         } else if (a == "--check") {
             options.mode = RunOptions::Mode::Check;
@@ -108,10 +195,17 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::s
             if (!value(options.assetsDir)) return false;
         } else if (a == "--menu") {
             options.menu = true;
+        } else if (ParseToolArg(args, i, options, error)) {
+            if (!error.empty()) return false;
         } else {
             error = "unknown argument " + host::QuoteInput(a);
             return false;
         }
+    }
+    if (options.mode == RunOptions::Mode::Simulate) {
+        if (options.scene < 0) error = "--simulate needs --scene N";
+        else if (options.player.empty()) error = "--simulate needs --player MODEL";
+        if (!error.empty()) return false;
     }
     return true;
 }

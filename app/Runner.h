@@ -8,7 +8,7 @@
 namespace app {
 
 struct RunOptions {
-    enum class Mode { Window, Headless, Check, Screenshot };
+    enum class Mode { Window, Headless, Check, Screenshot, Simulate, ListTypes, Help, Version };
     Mode mode = Mode::Window;
     int scene = -1;          // build index; -1: the stored "Level" mod 2
     double seconds = 30.0;   // headless run length, unless the input script quits first
@@ -22,11 +22,20 @@ struct RunOptions {
     std::string screenshotPath;  // --screenshot FILE
     double screenshotAt = 1.0;   // --at SECONDS
     bool menu = false;           // --menu: the start page first (the window always shows it)
+    // --simulate
+    std::string player;          // --player MODEL
+    int runs = 100;              // --runs K
+    std::string reportPath;      // --report FILE
+    bool json = false;           // --json (also --list-types)
+    bool markdown = false;       // --list-types --markdown
 };
 
 // Parses argv; false with a message naming the bad argument.
 bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::string& error);
 std::string Usage();
+// --help: the usage with every flag explained.
+std::string Help();
+std::string Version();
 
 // Registers every component and data-asset type of the game with the global registry.
 void RegisterAllTypes();
@@ -35,6 +44,10 @@ void RegisterAllTypes();
 int RunHeadless(const RunOptions& options);
 int RunWindowed(const RunOptions& options);
 int RunCheck(const RunOptions& options);
+// Balancing runs (app/Simulate.h).
+int RunSimulate(const RunOptions& options);
+// The component reference (app/TypeList.h).
+int RunListTypes(const RunOptions& options);
 // Plays headless up to the chosen time, draws that frame offscreen (no display needed) to a PNG.
 int RunScreenshot(const RunOptions& options);
 

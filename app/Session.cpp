@@ -3,6 +3,10 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 #include "host/Log.h"
 #include "host/Prefs.h"
 #include "host/Trace.h"
@@ -11,10 +15,29 @@
 
 namespace app {
 
+namespace {
+
+// With no sound card, SDL's ALSA driver makes the sound library print a page of configuration errors
+// before the game's own one-line notice: the card-less drivers are tried instead (the player's own
+// SDL_AUDIODRIVER always wins), and when none of them has a device the notice comes alone.
+void SkipAlsaWithoutACard() {
+    if (std::getenv("SDL_AUDIODRIVER")) return;
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    if (cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos) return;
+    setenv("SDL_AUDIODRIVER", "pipewire,pulseaudio", 0);
+}
+
+}  // namespace
+
 bool Session::Start(const RunOptions& options, std::string& error) {
+    if (options.mode == RunOptions::Mode::Window) SkipAlsaWithoutACard();
     host::EngineConfig config;
     config.assetsRoot = options.assetsDir;
-    config.dataDir = options.dataDir.empty() ? host::Prefs::DefaultDataDir() : options.dataDir;
+    // Only the player's own game (the window) keeps progress in the player's data folder; headless,
+    // screenshot and balancing runs keep their store in memory unless --data-dir names a folder.
+    const bool players = options.mode == RunOptions::Mode::Window;
+    config.dataDir = !options.dataDir.empty() ? options.dataDir : players ? host::Prefs::DefaultDataDir() : "";
     config.seed = options.seed;
     engine_ = std::make_unique<host::Engine>(config);
 

@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kResourceName = "SYS Audio Manager";
 
 // The live manager; cleared when it is destroyed, so it never outlives its engine.
-host::Ref<AudioManager> g_instance;
+thread_local host::Ref<AudioManager> g_instance;
 
 }  // namespace
 

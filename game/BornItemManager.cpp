@@ -8,7 +8,7 @@
 
 namespace game {
 
-host::Ref<BornItemManager> BornItemManager::instance;
+thread_local host::Ref<BornItemManager> BornItemManager::instance;
 
 void BornItemManager::OnDestroy() {
     if (instance.Get() == this) instance = {};

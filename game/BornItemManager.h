@@ -11,7 +11,7 @@ namespace game {
 
 class BornItemManager : public host::Component {
 public:
-    static host::Ref<BornItemManager> instance;  // the spawner of the current scene
+    static thread_local host::Ref<BornItemManager> instance;  // the spawner of the current scene
 
     float bornTime = 3.0f;                 // seconds between spawns
     host::ObjectRef bornArea;              // new items become its children at (0, 0, 0)

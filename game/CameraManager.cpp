@@ -2,7 +2,7 @@
 
 namespace game {
 
-host::Ref<CameraManager> CameraManager::instance;
+thread_local host::Ref<CameraManager> CameraManager::instance;
 
 void CameraManager::OnFirstFrame() {
     for (const host::Ref<CameraInfo>& entry : vcams) {

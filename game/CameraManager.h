@@ -19,7 +19,7 @@ public:
     using CameraInfo = game::CameraInfo;
 
     // The camera switcher of the current scene; set when it is created.
-    static host::Ref<CameraManager> instance;
+    static thread_local host::Ref<CameraManager> instance;
 
     // The rendering camera, for world-to-viewport projection.
     host::Ref<host::Camera> main;

@@ -4,7 +4,7 @@
 
 namespace game {
 
-host::Ref<DataManager> DataManager::instance_;
+thread_local host::Ref<DataManager> DataManager::instance_;
 
 DataManager* DataManager::Instance() {
     if (DataManager* existing = instance_.Get()) return existing;

@@ -23,7 +23,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    static host::Ref<DataManager> instance_;
+    static thread_local host::Ref<DataManager> instance_;
 };
 
 }  // namespace game

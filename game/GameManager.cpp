@@ -7,6 +7,7 @@
 
 #include "game/BornItemManager.h"
 #include "game/Character.h"
+#include "game/GameInput.h"
 #include "game/LevelFeedback.h"
 #include "host/Engine.h"
 #include "host/Log.h"
@@ -19,14 +20,22 @@
 #include "ui/GamePause.h"
 #include "ui/UIGame.h"
 #include "ui/UIPage.h"
+#include "util/EventBus.h"
+#include "util/Events.h"
 
 namespace game {
 
-host::Ref<GameManager> GameManager::instance;
+thread_local host::Ref<GameManager> GameManager::instance;
 
 void GameManager::OnCreate() {
     instance = this;
+    PublishPointerEvents(GetEngine());
     StartSocialSdk();
+}
+
+void GameManager::PublishState(const char* state) const {
+    util::EventBus::Of(GetEngine()).Publish(util::Events::GAME_STATE_CHANGED,
+                                            {{"state", state}, {"level", GetEngine().ActiveSceneName()}});
 }
 
 void GameManager::OnDestroy() {
@@ -43,6 +52,7 @@ void GameManager::OnFirstFrame() {
         SetScore(12.0f);
     }
     ReportLevelStart();
+    PublishState("start");
 }
 
 void GameManager::SetScore(float v) {
@@ -82,6 +92,7 @@ void GameManager::SetIsSuccess(bool value) {
 }
 
 void GameManager::EndLevel(bool failed) {
+    PublishState(failed ? "failed" : "success");
     if (auto* spawner = GetComponent<BornItemManager>()) spawner->SetEnabled(false);
     if (LevelFeedback* feedback = LevelFeedback::Instance()) feedback->OnLevelEnd();
     if (ui::UIGame* root = ui::UIGame::Instance()) {
@@ -103,6 +114,7 @@ void GameManager::SetIsGoToBed(bool value) {
     if (!value) return;
     TraceFlag("IsGoToBed");
     TraceBed("start");
+    PublishState("success");
     if (LevelFeedback* feedback = LevelFeedback::Instance()) feedback->OnLevelEnd();
     if (Character* m = man.Get()) m->GoToBed();
     if (Character* w = women.Get()) w->GoToBed();

@@ -16,7 +16,7 @@ class Character;
 
 class GameManager : public host::Component {
 public:
-    static host::Ref<GameManager> instance;  // the controller of the current scene
+    static thread_local host::Ref<GameManager> instance;  // the controller of the current scene
 
     host::ObjectRef cam1;        // gameplay virtual camera; switched off at the end of go-to-bed
     host::ObjectRef cam2;        // bed virtual camera; switched on at the end of go-to-bed
@@ -63,6 +63,8 @@ private:
     // The level end shared by failure and success.
     void EndLevel(bool failed);
     void TraceFlag(const char* name) const;
+    // "game_state_changed" on the event bus, with `state` and `level` (the scene's name).
+    void PublishState(const char* state) const;
     void TraceBed(const char* step) const;
     void StartSocialSdk();
     void ReportLevelStart();

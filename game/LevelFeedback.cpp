@@ -21,7 +21,7 @@
 
 namespace game {
 
-host::Ref<LevelFeedback> LevelFeedback::instance;
+thread_local host::Ref<LevelFeedback> LevelFeedback::instance;
 
 namespace {
 

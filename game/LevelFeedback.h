@@ -22,7 +22,7 @@ namespace game {
 
 class LevelFeedback : public host::Component {
 public:
-    static host::Ref<LevelFeedback> instance;
+    static thread_local host::Ref<LevelFeedback> instance;
 
     host::Ref<host::Text> levelLabel;      // the HUD's level number; may be empty
     host::Ref<tween::TweenAlpha> hint;     // faded out after the first kiss; may be empty

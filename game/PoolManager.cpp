@@ -2,6 +2,6 @@
 
 namespace game {
 
-host::Ref<PoolManager> PoolManager::instance;
+thread_local host::Ref<PoolManager> PoolManager::instance;
 
 }  // namespace game

@@ -8,7 +8,7 @@ namespace game {
 
 class PoolManager : public host::Component {
 public:
-    static host::Ref<PoolManager> instance;
+    static thread_local host::Ref<PoolManager> instance;
 
     static PoolManager* Instance() { return instance.Get(); }
 

@@ -56,8 +56,11 @@ void RegisterGameTypes(host::TypeRegistry& registry) {
 
     registry.Add<Item>("Item")
         .Field("score", &Item::score)
+        .Describe("points added to the score when wanted, taken from it when not")
         .Field("isShow", &Item::isShow)
+        .Describe("set when the pop-in has finished")
         .Field("particleSelf", &Item::particleSelf)
+        .Describe("particle template played at the collecting mouth; may be empty")
         .Field("currentCharacter", &Item::currentCharacter)
         .Op("Type", &Item::TypeValue)
         .Op("PlaySelfParticle", &Item::PlaySelfParticle)
@@ -77,14 +80,19 @@ void RegisterGameTypes(host::TypeRegistry& registry) {
 
     registry.Add<ItemMove>("ItemMove")
         .Field("trackSpped", &ItemMove::trackSpped)
+        .Describe("fall down the track, world units per frame")
         .Field("delayMove", &ItemMove::delayMove)
+        .Describe("seconds of wait after the pop-in (reset to 0.5 on every enable)")
         .Field("itemObj", &ItemMove::itemObj);
     registry.Add<MoveTrack>("MoveTrack").Field("trackSpped", &MoveTrack::trackSpped);
     registry.Add<PlankRotate>("PlankRotate").Field("count", &PlankRotate::count);
     registry.Add<BornItemManager>("BornItemManager")
         .Field("bornTime", &BornItemManager::bornTime)
+        .Describe("seconds between spawns")
         .Field("bornArea", &BornItemManager::bornArea)
+        .Describe("spawn point: new items become its children")
         .Field("itemList", &BornItemManager::itemList)
+        .Describe("item templates, drawn with equal probability (list one twice to make it twice as likely)")
         .Field("currentTime", &BornItemManager::currentTime);
     registry.Add<Mouth>("Mouth").Field("mouthTrigger", &Mouth::mouthTrigger);
     registry.Add<MouthTrigger>("MouthTrigger").Field("character", &MouthTrigger::character);
@@ -154,11 +162,16 @@ void RegisterGameTypes(host::TypeRegistry& registry) {
         .Op("OnLevelEnd", &LevelFeedback::OnLevelEnd);
     registry.Add<GameManager>("GameManager")
         .Field("cam1", &GameManager::cam1)
+        .Describe("gameplay virtual camera, switched off at the end of go-to-bed")
         .Field("cam2", &GameManager::cam2)
+        .Describe("bed virtual camera, switched on at the end of go-to-bed")
         .Field("totalScore", &GameManager::totalScore)
         .Range(1, 1000000)
+        .Describe("the score that wins the level (tap-to-kiss levels start at 12)")
         .Field("mode2SscoreAddSpeed", &GameManager::mode2SscoreAddSpeed)
+        .Describe("hold-to-kiss: points added every frame while the mouths touch")
         .Field("isMode2", &GameManager::isMode2)
+        .Describe("hold to kiss instead of tap to kiss")
         .Field("heartInBedParticle", &GameManager::heartInBedParticle)
         .Field("man", &GameManager::man)
         .Field("women", &GameManager::women)

@@ -1,6 +1,7 @@
 #include "host/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "host/AssetDatabase.h"
 #include "host/Log.h"
@@ -14,8 +15,10 @@
 namespace host {
 
 namespace {
-Engine* g_current = nullptr;
-uint32_t g_lastSerial = 0;
+// Each thread may run its own engine (the simulator plays runs side by side); serials stay unique
+// across threads so a reference never resolves in another thread's engine.
+thread_local Engine* g_current = nullptr;
+std::atomic<uint32_t> g_lastSerial{0};
 }  // namespace
 
 Engine* Engine::Current() { return g_current; }

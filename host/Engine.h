@@ -64,7 +64,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine that handles resolve against (the most recently constructed live one).
+    // The engine that handles resolve against (the most recently constructed live one of this thread).
     static Engine* Current();
     // Distinct for every engine made in this process.
     uint32_t Serial() const { return serial_; }

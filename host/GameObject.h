@@ -24,7 +24,7 @@ template <typename T, typename C>
 T* ComponentAs(C* component) {
     if (!component) return nullptr;
     if constexpr (std::is_base_of_v<C, T>) {
-        static std::vector<std::pair<const std::type_info*, bool>> known;  // main thread only
+        static thread_local std::vector<std::pair<const std::type_info*, bool>> known;  // one per engine thread
         const std::type_info* type = &typeid(*component);
         for (const auto& [seen, isT] : known)
             if (seen == type) return isT ? static_cast<T*>(component) : nullptr;

@@ -1,5 +1,6 @@
 #include "host/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -8,8 +9,9 @@
 namespace host {
 
 namespace {
-Trace* g_logTrace = nullptr;
-bool g_logQuiet = false;
+// Per thread: each thread's engine copies log lines into its own trace.
+thread_local Trace* g_logTrace = nullptr;
+std::atomic<bool> g_logQuiet{false};
 }  // namespace
 
 void LogLine(std::string_view text) {

@@ -201,4 +201,11 @@ const TypeInfo* TypeRegistry::Find(std::type_index cppType) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
+std::vector<const TypeInfo*> TypeRegistry::Types() const {
+    std::vector<const TypeInfo*> types;
+    types.reserve(types_.size());
+    for (const auto& t : types_) types.push_back(t.get());
+    return types;
+}
+
 }  // namespace host

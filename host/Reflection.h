@@ -103,6 +103,7 @@ struct FieldInfo {
     // inclusive; the loader refuses others, naming this range.
     double min = -std::numeric_limits<double>::infinity();
     double max = std::numeric_limits<double>::infinity();
+    std::string meaning;  // one line for the component reference; may be empty
 };
 
 class TypeInfo {
@@ -228,6 +229,12 @@ public:
         return *this;
     }
 
+    // What the field just added means, for the component reference (`smooch --list-types`).
+    TypeBuilder& Describe(std::string meaning) {
+        if (!info_.fields.empty()) info_.fields.back().meaning = std::move(meaning);
+        return *this;
+    }
+
     template <typename M>
     TypeBuilder& Field(std::string name, M T::*member) {
         FieldInfo f;
@@ -327,6 +334,8 @@ public:
 
     const TypeInfo* Find(std::string_view name) const;
     const TypeInfo* Find(std::type_index cppType) const;
+    // Every registered type, in registration order.
+    std::vector<const TypeInfo*> Types() const;
     template <typename T>
     const TypeInfo* Find() const { return Find(std::type_index(typeid(T))); }
 

@@ -183,11 +183,16 @@ bool Trace::Open(const std::string& path, std::string& error) {
         error = "cannot create trace file " + path + ": " + std::strerror(errno);
         return false;
     }
-    file_ = f;
+    OpenStream(f);
+    return true;
+}
+
+void Trace::OpenStream(std::FILE* stream) {
+    Close();
+    file_ = stream;
     frame_ = 0;
     t_ = 0.0;
     pending_.clear();
-    return true;
 }
 
 void Trace::EndFrame() {

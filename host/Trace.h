@@ -102,6 +102,8 @@ public:
     // Creates or truncates `path`. On failure returns false, sets `error` (naming the file) and
     // leaves the trace disabled. An already open trace is closed first.
     bool Open(const std::string& path, std::string& error);
+    // Writes to a stream opened by the caller (a memory stream, a pipe); the trace closes it.
+    void OpenStream(std::FILE* stream);
     bool Enabled() const { return file_ != nullptr; }
     // Frame number and time stamped on every following event (the engine calls it at frame start).
     void SetClock(int64_t frame, double t) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "host/Trace.h"
+#include "util/EventBus.h"
+#include "util/Events.h"
 
 namespace ui {
 
@@ -50,6 +52,8 @@ void GamePause::Update(std::string_view reason) {
     engine_.SetTimeScale(paused ? 0.0f : 1.0f);
     host::Trace& trace = engine_.GetTrace();
     if (trace.Enabled()) trace.Event("pause").Field("paused", paused).Field("reason", reason);
+    util::EventBus::Of(engine_).Publish(util::Events::GAME_STATE_CHANGED,
+                                        {{"state", paused ? "paused" : "resumed"}, {"reason", std::string(reason)}});
 }
 
 }  // namespace ui

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-host::Ref<UIGame> UIGame::instance;
+thread_local host::Ref<UIGame> UIGame::instance;
 
 void UIGame::OnDestroy() {
     if (instance.Get() == this) instance = {};

@@ -24,7 +24,7 @@ public:
     // A simple button action.
     using SimpleButtonDelegate = std::function<void()>;
 
-    static host::Ref<UIGame> instance;
+    static thread_local host::Ref<UIGame> instance;
 
     host::Ref<host::RectTransform> areaAdapter;
     host::Ref<UIPage> pageMenu;

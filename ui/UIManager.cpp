@@ -10,7 +10,7 @@ const host::EnumInfo& host::EnumTraits<ui::UIManager::EmojiType>::Info() {
 
 namespace ui {
 
-host::Ref<UIManager> UIManager::instance;
+thread_local host::Ref<UIManager> UIManager::instance;
 
 void UIManager::OnDestroy() {
     if (instance.Get() == this) instance = {};

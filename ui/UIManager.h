@@ -19,7 +19,7 @@ public:
     // Hurt is shown for a loss (an unwanted catch, an empty kiss), so the face tells the truth.
     enum class EmojiType : int32_t { Null = 0, GetMouth = 1, GetItem = 2, Hurt = 3 };
 
-    static host::Ref<UIManager> instance;
+    static thread_local host::Ref<UIManager> instance;
 
     host::Ref<UIScore> uiSocre;           // the level's score bar
     std::vector<std::string> emojiList;   // sprites; the characters carry their own

@@ -6,7 +6,7 @@
 
 namespace util {
 
-host::Ref<HapticManager> HapticManager::instance;
+thread_local host::Ref<HapticManager> HapticManager::instance;
 
 HapticManager* HapticManager::Instance() {
     if (HapticManager* live = instance.Get()) return live;

@@ -16,7 +16,7 @@ public:
     void Trigger(HapticKind kind);
 
 private:
-    static host::Ref<HapticManager> instance;
+    static thread_local host::Ref<HapticManager> instance;
 };
 
 }  // namespace util

@@ -149,7 +149,9 @@ PhysicsWorld::Sim::Sim(btCollisionConfiguration& config)
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Bounds of sleeping bodies and of statics that stay put need no refresh every step.
     world.setForceUpdateAllAabbs(false);
-    gContactAddedCallback = MixSurfaces;
+    // Bullet's hook is process-wide: set once, however many engines run on other threads.
+    static const bool hooked = (gContactAddedCallback = MixSurfaces, true);
+    (void)hooked;
 }
 
 PhysicsWorld::Sim& PhysicsWorld::Simulation() {

@@ -85,6 +85,24 @@ TEST_F(RunnerTest, StoreCarriesOverBetweenRuns) {
     EXPECT_NE(ReadFile(o.tracePath).find(R"("text":"demo run 2")"), std::string::npos);
 }
 
+TEST_F(RunnerTest, RunsThatAreNotThePlayersLeaveThePlayersDataFolderAlone) {
+    const fs::path home = dir / "xdg";
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    app::RunOptions o = Options("a");
+    o.dataDir.clear();
+    o.seconds = 0.5;
+    EXPECT_EQ(app::RunHeadless(o), 0);
+    o.mode = app::RunOptions::Mode::Screenshot;
+    o.screenshotPath = (dir / "shot.png").string();
+    o.screenshotAt = 0.2;
+    EXPECT_EQ(app::RunScreenshot(o), 0);
+    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    EXPECT_FALSE(fs::exists(home)) << "a run wrote to the player's data folder";
+}
+
 TEST_F(RunnerTest, BadInputScriptStopsTheRunBeforeItStarts) {
     app::RunOptions o = Options("a");
     o.inputPath = Script("0.5 down\n1 jump\n");
@@ -127,6 +145,15 @@ TEST(RunnerArgsTest, ParsesTheCommandLine) {
         {{"--fps", "0"}, false},
         {{"--seed", "1.5"}, false},
         {{"--frobnicate"}, false},
+        {{"--simulate", "--scene", "0", "--player", "expert", "--runs", "20", "--json", "--report", "r.svg"}, true},
+        {{"--simulate", "--player", "expert"}, false},
+        {{"--simulate", "--scene", "0"}, false},
+        {{"--simulate", "--scene", "0", "--player", "expert", "--runs", "0"}, false},
+        {{"--runs"}, false},
+        {{"--help"}, true},
+        {{"-h"}, true},
+        {{"--version"}, true},
+        {{"--list-types", "--json"}, true},
     };
     for (const Case& c : cases) {
         app::RunOptions o;

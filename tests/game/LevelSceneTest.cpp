@@ -103,23 +103,23 @@ TEST_F(LevelSceneTest, ModeOneCarelessPlayerLosesAtZero) {
     EXPECT_TRUE(s->Find("anim", R"("object":"WomenModel","state":"FailedAni","layer":0)"));
 }
 
-TEST_F(LevelSceneTest, ModeOneGoodPlayerWinsInThirtyToSixtySeconds) {
+TEST_F(LevelSceneTest, ModeOneGoodPlayerWinsInTwentyToFortyFiveSeconds) {
     auto s = Play(0, "");
     s->SetPlayer(GoodPlayer());
-    s->RunUntil(65.0);
+    s->RunUntil(50.0);
     auto won = s->Find("flag", R"("name":"IsSuccess")");
     ASSERT_TRUE(won);
-    EXPECT_GE(won->t, 30.0);
-    EXPECT_LE(won->t, 60.0);
+    EXPECT_GE(won->t, 20.0);
+    EXPECT_LE(won->t, 45.0);
     EXPECT_FALSE(s->Find("flag", R"("name":"IsFailed")"));
     EXPECT_TRUE(s->Find("page", R"("name":"PageSucceeded","step":"in")"));
     EXPECT_TRUE(s->Find("anim", R"("object":"WomenModel","state":"SuccessAni","layer":0)"));
     // The bar ends the level at 99 %, a little before the score reaches the target.
-    EXPECT_EQ(Scores(*s).back(), 44.0);
+    EXPECT_EQ(Scores(*s).back(), 70.0);
 }
 
 TEST_F(LevelSceneTest, ModeOneFullBarSucceedsAndNextGameLoadsTheSecondLevel) {
-    auto s = Play(0, "1 call GameManager SetScore 44\n4 call GameManager NextGame\n");
+    auto s = Play(0, "1 call GameManager SetScore 70\n4 call GameManager NextGame\n");
     s->RunUntil(4.5);
     auto won = s->Find("flag", R"("name":"IsSuccess")");
     ASSERT_TRUE(won);
@@ -134,7 +134,7 @@ TEST_F(LevelSceneTest, ModeOneFullBarSucceedsAndNextGameLoadsTheSecondLevel) {
 
 TEST_F(LevelSceneTest, EndPageButtonsRestartAndMoveOn) {
     auto s = Play(0, "0.5 call GameManager SetScore 0\n2 click ButtonRestart\n"
-                     "3 call GameManager SetScore 44\n6 click ButtonNext\n");
+                     "3 call GameManager SetScore 70\n6 click ButtonNext\n");
     s->RunUntil(6.5);
     const std::vector<TraceLine> scenes = s->Trace("scene");
     ASSERT_EQ(scenes.size(), 3u);
@@ -236,7 +236,7 @@ TEST_F(LevelSceneTest, ModeTwoUnwantedItemSeparatesTheCouple) {
 
 TEST_F(LevelSceneTest, ModeTwoFullBarRunsTheGoToBedSequence) {
     // Not held: nothing is caught while the bar fills.
-    auto s = Play(1, "2 call GameManager SetScore 60\n");
+    auto s = Play(1, "2 call GameManager SetScore 127\n");
     s->RunUntil(8.0);
     auto bed = s->Find("flag", R"("name":"IsGoToBed")");
     ASSERT_TRUE(bed);
@@ -281,7 +281,7 @@ TEST_F(LevelSceneTest, ALevelLeftWithoutInputKeepsABoundedNumberOfObjects) {
         }
         // Items keep coming every couple of seconds (each a handful of objects); the ones nobody
         // caught leave for good, so the count only wobbles with the kinds in flight.
-        EXPECT_GE(s->Count("spawn"), 90) << "scene " << scene;
+        EXPECT_GE(s->Count("spawn"), 80) << "scene " << scene;
         EXPECT_LE(most.back(), most.front() + most.front() / 5) << "scene " << scene;
     }
 }

@@ -42,8 +42,8 @@ protected:
 };
 
 TEST_F(LevelLookSceneTest, WantedObjectsAreOutlinedAndACatchFlashesThemAndDropsTheOutline) {
-    // Seed 2 sends a heart second; a tap as it reaches the lips catches it.
-    auto s = Play(0, "4.2 down\n4.25 up\n", 2);
+    // Seed 1 sends a heart second; a tap as it reaches the lips catches it.
+    auto s = Play(0, "4.2 down\n4.25 up\n", 1);
     s->RunUntil(3.0);
     host::GameObject* heart = s->Engine().FindObject("Heart");
     ASSERT_TRUE(heart);
@@ -56,12 +56,12 @@ TEST_F(LevelLookSceneTest, WantedObjectsAreOutlinedAndACatchFlashesThemAndDropsT
             EXPECT_FALSE(o->GetComponentInChildren<host::Outline>()) << bad;
         }
 
-    s->RunUntil(4.6);
+    s->RunUntil(4.7);
     ASSERT_TRUE(s->Find("collect", R"("item":"Heart")"));
     float flash = 0.0f;
     heart->FindChild("Pulse/Body")->GetComponent<host::MeshRenderer>()->PropertyBlock().GetFloat("flash", flash);
     EXPECT_GT(flash, 0.3f) << "the caught heart flashes";
-    s->RunUntil(5.1);
+    s->RunUntil(5.2);
     EXPECT_TRUE(s->Find("tween", R"("object":"Body","component":"TweenMPB","event":"out")"));
     EXPECT_TRUE(s->Find("tween", R"("object":"Heart","component":"TweenOutlineWidth","event":"out")"));
 }
