@@ -101,7 +101,17 @@ void Character::SetIsKiss(bool value) {
     isKiss_ = value;
     if (value)
         if (LevelFeedback* feedback = LevelFeedback::Instance()) feedback->OnKiss();
-    if (host::Animator* a = Ani()) a->SetBool("IsKiss", value);
+    host::Animator* a = Ani();
+    if (!a) return;
+    a->SetBool("IsKiss", value);
+    // A tap in the very frame the kiss ends sets "IsKiss" again before the kiss layer could leave
+    // its played-out kiss: no transition would start it again and its end event would never fire
+    // again, so the couple would stay leaning in and every later tap would be ignored. Such a tap
+    // starts the kiss over.
+    constexpr int kKissLayer = 1;
+    if (value && a->LayerCount() > kKissLayer && !a->IsInTransition(kKissLayer) &&
+        !a->GetCurrentStateName(kKissLayer).empty() && a->GetCurrentNormalizedTime(kKissLayer) >= 1.0f)
+        a->Play(a->GetCurrentStateName(kKissLayer), kKissLayer, 0.0f);
 }
 
 void Character::SetIsKissHide(bool value) {

@@ -2,6 +2,7 @@
 // their trace: mode 1 scoring, failure and success, the next level and restart, hiding the game;
 // mode 2 holding, separation and the go-to-bed finale.
 
+#include <cstdio>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -59,6 +60,31 @@ TEST_F(LevelSceneTest, ModeOneStartsAtTwelveAndAnEmptyKissCostsThree) {
     EXPECT_GT(mouth->t, 1.0);
     EXPECT_LT(mouth->t, 1.6);
     EXPECT_EQ(Scores(*s), (std::vector<double>{12.0, 9.0}));
+}
+
+TEST_F(LevelSceneTest, ATapInTheFrameAKissEndsStartsTheKissOver) {
+    // Where the first kiss of a tap at 1 s ends when nothing else happens.
+    auto first = Play(0, "1 down\n1.02 up\n");
+    first->RunUntil(3.0);
+    double endTime = 0.0;
+    for (const TraceLine& line : first->Trace("anim"))
+        if (line.t > 1.0 && line.json.find(R"("object":"ManModel","state":"Empty","layer":1)") != std::string::npos) {
+            endTime = line.t;
+            break;
+        }
+    ASSERT_GT(endTime, 1.0);
+    // A tap in that very frame used to leave the couple leaning in for good, deaf to later taps.
+    char script[160];
+    std::snprintf(script, sizeof script, "1 down\n1.02 up\n%.4f down\n%.4f up\n%.4f down\n%.4f up\n", endTime - 0.005,
+                  endTime + 0.02, endTime + 2.5, endTime + 2.52);
+    auto s = Play(0, script);
+    s->RunUntil(endTime + 4.5);
+    for (const char* model : {"ManModel", "WomenModel"}) {
+        const std::string kiss = std::string(R"("object":")") + model + R"(","state":"KissTap")";
+        const std::string rest = std::string(R"("object":")") + model + R"(","state":"Empty","layer":1)";
+        EXPECT_EQ(s->Count("anim", kiss), 2) << model << ": the tap after the restarted kiss starts another";
+        EXPECT_EQ(s->Count("anim", rest), 3) << model << ": every kiss ends";
+    }
 }
 
 TEST_F(LevelSceneTest, ModeOneCaughtWantedItemAddsItsScore) {
