@@ -40,7 +40,7 @@ bool ParseNumber(const std::string& text, double& out) {
 }  // namespace
 
 std::string Usage() {
-    return "usage: smooch [--scene N] [--data-dir DIR] [--assets DIR]\n"
+    return "usage: smooch [--scene N] [--data-dir DIR] [--assets DIR] [--max-fps N]\n"
            "       smooch --headless [--scene N] [--seconds S] [--fps F] [--seed N] [--input FILE]\n"
            "                         [--trace FILE] [--data-dir DIR] [--assets DIR] [--menu]\n"
            "       smooch --screenshot FILE [--at SECONDS] [--input FILE] [--scene N] [--seed N] [--menu]\n"
@@ -91,6 +91,12 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::s
         } else if (a == "--fps") {
             if (!number(n, 1, 10000)) return false;
             options.fps = static_cast<int>(n);
+        } else if (a == "--max-fps") {
+            if (!number(n, 0, 10000) || n != static_cast<int>(n)) {
+                if (error.empty()) error = "--max-fps: expected a whole number";
+                return false;
+            }
+            options.maxFps = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!number(n, 0, 1.8e19) || n != static_cast<double>(static_cast<uint64_t>(n))) {
                 if (error.empty()) error = "--seed: expected a whole number";

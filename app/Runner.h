@@ -22,6 +22,7 @@ struct RunOptions {
     std::string screenshotPath;  // --screenshot FILE
     double screenshotAt = 1.0;   // --at SECONDS
     bool menu = false;           // --menu: the start page first (the window always shows it)
+    int maxFps = -1;             // --max-fps N: the window's frame-rate cap; 0 uncapped, -1 the display's rate
 };
 
 // Parses argv; false with a message naming the bad argument.
