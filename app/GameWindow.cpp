@@ -32,11 +32,40 @@ void WindowSize(int& width, int& height) {
     }
 }
 
+constexpr unsigned int kSyncGpuCommandsComplete = 0x9117;
+constexpr unsigned int kSyncFlushCommandsBit = 0x00000001;
+constexpr unsigned long long kFenceTimeoutNs = 1000000000ull;
+
 }  // namespace
+
+void GameWindow::FrameFence::Load() {
+    fenceSync_ = reinterpret_cast<decltype(fenceSync_)>(SDL_GL_GetProcAddress("glFenceSync"));
+    clientWaitSync_ = reinterpret_cast<decltype(clientWaitSync_)>(SDL_GL_GetProcAddress("glClientWaitSync"));
+    deleteSync_ = reinterpret_cast<decltype(deleteSync_)>(SDL_GL_GetProcAddress("glDeleteSync"));
+    if (!fenceSync_ || !clientWaitSync_ || !deleteSync_) fenceSync_ = nullptr;
+}
+
+void GameWindow::FrameFence::AfterSwap() {
+    if (!fenceSync_) return;
+    // A swap that does not wait (SDL's offscreen driver, vsync off) lets a software driver queue
+    // frame after frame, each holding its own copies of the frame's buffers: gigabytes within
+    // seconds. Waiting for the previous frame's commands before going on bounds the queue to one.
+    if (pending_) {
+        clientWaitSync_(pending_, kSyncFlushCommandsBit, kFenceTimeoutNs);
+        deleteSync_(pending_);
+    }
+    pending_ = fenceSync_(kSyncGpuCommandsComplete, 0);
+}
+
+void GameWindow::FrameFence::Release() {
+    if (pending_) deleteSync_(pending_);
+    pending_ = nullptr;
+}
 
 GameWindow::GameWindow() = default;
 
 GameWindow::~GameWindow() {
+    fence_.Release();
     renderer_.reset();  // its GL objects go while the context is still current
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -81,6 +110,9 @@ bool GameWindow::Open(const RunOptions& options, std::string& error) {
         return false;
     }
 
+#ifndef __EMSCRIPTEN__
+    fence_.Load();  // the browser keeps its own frames in step
+#endif
     renderer_ = std::make_unique<host::Renderer>();
     // A player at the window always meets the start page first.
     RunOptions windowed = options;
@@ -182,6 +214,7 @@ bool GameWindow::Step() {
     SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);
     renderer_->RenderFrame(session_.Engine(), drawableW, drawableH);
     SDL_GL_SwapWindow(window_);
+    fence_.AfterSwap();
     drewLastStep_ = true;
     ++framesDrawn_;
     return !session_.QuitRequested();

@@ -13,6 +13,7 @@
 
 #include "app/Runner.h"
 #include "app/Session.h"
+#include "host/render/Gl.h"
 
 namespace host {
 class Renderer;
@@ -45,6 +46,21 @@ public:
     Session& GetSession() { return session_; }
 
 private:
+    // Keeps the GL driver at most one frame behind the game (see Step).
+    class FrameFence {
+    public:
+        void Load();
+        void AfterSwap();
+        void Release();  // while the context is current
+
+    private:
+        using Sync = struct GLsyncObject*;
+        Sync(SMOOCH_GLAPI* fenceSync_)(unsigned int, unsigned int) = nullptr;
+        unsigned int(SMOOCH_GLAPI* clientWaitSync_)(Sync, unsigned int, unsigned long long) = nullptr;
+        void(SMOOCH_GLAPI* deleteSync_)(Sync) = nullptr;
+        Sync pending_ = nullptr;
+    };
+
     void Handle(const SDL_Event& ev);
     void SetHidden(bool hide);
     void Pointer(const char* action, float x, float y);
@@ -53,6 +69,7 @@ private:
     SDL_GLContext context_ = nullptr;
     Session session_;
     std::unique_ptr<host::Renderer> renderer_;
+    FrameFence fence_;
     std::vector<std::function<void()>> pending_;
     bool hidden_ = false;
     bool drewLastStep_ = false;

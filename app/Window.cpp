@@ -48,6 +48,7 @@ int RunWindowed(const RunOptions& options) {
     emscripten_set_main_loop(
         [] {
             const bool more = game->Step();
+            if (game->FramesDrawn() == 1 && game->DrewLastStep()) EM_ASM({ if (Module.smoochFirstFrame) Module.smoochFirstFrame(); });
             host::WebStore::SyncIfChanged();
             if (!more) {
                 emscripten_cancel_main_loop();
