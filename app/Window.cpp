@@ -18,6 +18,7 @@
 
 namespace app {
 
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // The refresh rate of the display the window is on; 0 when the driver does not say.
@@ -29,6 +30,7 @@ double RefreshRate(SDL_Window* window) {
 }
 
 }  // namespace
+#endif
 
 #ifdef __EMSCRIPTEN__
 
@@ -44,7 +46,7 @@ int RunWindowed(const RunOptions& options) {
         return 1;
     }
     game->SetHiddenWait(0);
-    host::WebStore::Watch(game->GetSession().Engine().GetPrefs().Dir());
+    host::WebStore::Watch(options.dataDir);
     emscripten_set_main_loop(
         [] {
             const bool more = game->Step();

@@ -21,6 +21,7 @@ Module.smoochSaveStore = function () {
   FS.syncfs(false, function (err) {
     smoochSaving = false;
     if (err) console.warn('smooch: progress not saved: ' + err);
+    else Module.smoochSaves = (Module.smoochSaves || 0) + 1;
     if (smoochSaveAgain) { smoochSaveAgain = false; Module.smoochSaveStore(); }
   });
 };

@@ -24,8 +24,8 @@ std::string FolderState() {
         const auto size = fs::file_size(path, ec);
         const auto time = fs::last_write_time(path, ec);
         if (ec) continue;
-        state += path.filename().string() + ':' + std::to_string(size) + ':' +
-                 std::to_string(time.time_since_epoch().count()) + '\n';
+        state += path.filename().string() + ':' + std::to_string(static_cast<unsigned long long>(size)) + ':' +
+                 std::to_string(static_cast<long long>(time.time_since_epoch().count())) + '\n';
     }
     return state;
 }
