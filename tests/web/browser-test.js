@@ -51,10 +51,10 @@ function follow(page) {
   return state;
 }
 
-// Average colour of a small square of the screenshot around a point given as shares of the canvas.
+// Average colour of a small square of the screenshot (in CSS pixels) around a point given as shares
+// of the canvas.
 async function sampler(page, png) {
   const box = await page.locator('#canvas').boundingBox();
-  const scale = await page.evaluate(() => window.devicePixelRatio);
   return async (fx, fy) => page.evaluate(async ({ data, x, y }) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + data;
@@ -67,7 +67,7 @@ async function sampler(page, png) {
     const sum = [0, 0, 0];
     for (let i = 0; i < d.length; i += 4) { sum[0] += d[i]; sum[1] += d[i + 1]; sum[2] += d[i + 2]; }
     return sum.map(v => Math.round(v / 81));
-  }, { data: png.toString('base64'), x: (box.x + fx * box.width) * scale, y: (box.y + fy * box.height) * scale });
+  }, { data: png.toString('base64'), x: box.x + fx * box.width, y: box.y + fy * box.height });
 }
 
 async function tapAt(page, fx, fy) {
@@ -90,8 +90,8 @@ async function tapAt(page, fx, fy) {
     const scene = await game.waitFor('the first scene', e => e.ev === 'scene');
     check(scene && scene.index === 0, `the first scene is level 1 (${scene && scene.name})`);
     await page.waitForFunction(() => window.smoochFirstFrameAt !== undefined, null, { timeout: 20000 });
-    const firstFrame = await page.evaluate(() => Math.round(window.smoochFirstFrameAt));
-    console.log(`page load to first frame: ${firstFrame} ms`);
+    const times = await page.evaluate(() => [window.smoochRuntimeAt, window.smoochFirstFrameAt].map(Math.round));
+    console.log(`page load to first frame: ${times[1]} ms (downloaded and compiled at ${times[0]} ms)`);
     check(await page.evaluate(() => document.getElementById('canvas').getContext('webgl2') !== null),
           'the game draws with WebGL 2');
     check(await page.locator('#overlay').isHidden(), 'the loading screen is gone');
@@ -106,7 +106,7 @@ async function tapAt(page, fx, fy) {
     const kiss = await game.waitFor('the kiss after a tap', e => e.ev === 'anim' && e.state === 'KissTap', 10000, beforeTap);
     check(kiss !== null, 'a tap makes the couple kiss');
     await page.waitForTimeout(1200);
-    const png = await page.screenshot({ path: shotPath });
+    const png = await page.screenshot({ path: shotPath, scale: 'css' });
     const at = await sampler(page, png);
     // Across the middle of the picture: the man's blue shirt left of the centre, the woman's pink
     // dress right of it (where exactly depends on how far they lean into the kiss).
