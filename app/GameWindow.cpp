@@ -76,6 +76,10 @@ bool GameWindow::Open(const RunOptions& options, std::string& error) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    // Loaded once more than SDL's own count, the GL driver stays for the whole process: drivers keep
+    // memory until exit, which would be lost (and reported as leaked) if they were unloaded.
+    static bool pinned = false;
+    if (!pinned) pinned = SDL_GL_LoadLibrary(nullptr) == 0;
     int width = 0, height = 0;
     WindowSize(width, height);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -68,7 +68,7 @@ TEST(GameWindow, AHiddenWindowDrawsNoFrameUntilShown) {
         SDL_PushEvent(&quit);
         EXPECT_FALSE(game.Step());
     }
-    SDL_Quit();
+    // SDL stays up: the GL driver it holds is kept for the whole process.
     std::stringstream trace;
     trace << std::ifstream(dir / "trace.jsonl").rdbuf();
     fs::remove_all(dir);

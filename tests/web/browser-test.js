@@ -119,6 +119,40 @@ async function tapAt(page, fx, fy) {
     check(row.slice(10).some(pink), 'the woman (pink dress) is on the right');
     check(bar[0] > 200 && bar[1] < 150, 'the score bar shows its pink fill');
     check(track[0] > 200 && track[1] > 200 && track[2] > 200, 'the score bar track is light');
+
+    // Leaving the tab hides the game through the platform's hide path; coming back resumes it.
+    const setHidden = hidden => page.evaluate(h => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    // (The trace reaches the console at the end of a frame, and a hidden page draws no frames: the
+    // hiding shows once the page is back.)
+    const from = game.events.length;
+    await setHidden(true);
+    await page.waitForTimeout(300);  // lines of the frame under way when the page was hidden
+    const whileHidden = game.events.length;
+    await page.waitForTimeout(700);
+    check(game.events.length === whileHidden, 'a hidden page plays no frames');
+    await setHidden(false);
+    const paused = await game.waitFor('the pause on leaving the tab', e => e.ev === 'pause' && e.paused && e.reason === 'hidden', 5000, from);
+    check(paused !== null, 'leaving the tab pauses the game as hidden');
+    const resumed = paused && await game.waitFor('play again on coming back', e => e.ev === 'pause' && !e.paused, 5000, game.events.indexOf(paused));
+    check(resumed, 'coming back to the tab resumes it');
+
+    // Turned to landscape, the canvas keeps the portrait shape and draws at the device's pixels.
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction(() => {
+      const c = document.getElementById('canvas');
+      return Math.abs(c.height - c.clientHeight * devicePixelRatio) <= 1;
+    }, null, { timeout: 5000 }).catch(() => {});
+    const size = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { w: c.width, h: c.height, cw: c.clientWidth, ch: c.clientHeight, dpr: devicePixelRatio };
+    });
+    check(Math.abs(size.cw / size.ch - 9 / 16) < 0.01 && size.ch === 390, `landscape letterboxes the canvas (${size.cw}x${size.ch} CSS)`);
+    check(Math.abs(size.w - size.cw * size.dpr) <= 1 && Math.abs(size.h - size.ch * size.dpr) <= 1,
+          `the canvas follows the device pixel ratio (${size.w}x${size.h} at ${size.dpr})`);
     check(game.errors.length === 0, `no page error (${game.errors.join('; ')})`);
     await page.close();
 
