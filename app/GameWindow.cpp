@@ -133,14 +133,19 @@ bool GameWindow::Open(const RunOptions& options, std::string& error) {
     return true;
 }
 
-void GameWindow::Pointer(const char* action, float x, float y) {
+host::Vec2 GameWindow::ToDesign(float x, float y) const {
     // Pointer positions reach the game in design pixels whatever the window's size.
     int w = 1, h = 1;
     SDL_GetWindowSize(window_, &w, &h);
+    return host::Vec2(x * kDesignWidth / std::max(w, 1), y * kDesignHeight / std::max(h, 1));
+}
+
+void GameWindow::Pointer(const char* action, float x, float y) {
     host::InputEvent e;
     e.action = action;
-    e.x = x * kDesignWidth / std::max(w, 1);
-    e.y = y * kDesignHeight / std::max(h, 1);
+    const host::Vec2 at = ToDesign(x, y);
+    e.x = at.x;
+    e.y = at.y;
     pending_.push_back([this, e] { session_.Apply(e); });
 }
 
@@ -173,14 +178,11 @@ void GameWindow::Handle(const SDL_Event& ev) {
             if (ev.button.button == SDL_BUTTON_LEFT)
                 Pointer("up", static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
             break;
-        case SDL_MOUSEMOTION: {
-            int w = 1, h = 1;
-            SDL_GetWindowSize(window_, &w, &h);
-            const host::Vec2 at(static_cast<float>(ev.motion.x) * kDesignWidth / std::max(w, 1),
-                                static_cast<float>(ev.motion.y) * kDesignHeight / std::max(h, 1));
-            pending_.push_back([&input, at] { input.MovePointer(at); });
+        case SDL_MOUSEMOTION:
+            pending_.push_back([&input, at = ToDesign(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))] {
+                input.MovePointer(at);
+            });
             break;
-        }
         case SDL_WINDOWEVENT:
             switch (ev.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -64,6 +64,7 @@ private:
     void Handle(const SDL_Event& ev);
     void SetHidden(bool hide);
     void Pointer(const char* action, float x, float y);
+    host::Vec2 ToDesign(float x, float y) const;
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
