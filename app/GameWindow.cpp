@@ -17,6 +17,12 @@ namespace {
 constexpr float kMaxFrameSeconds = 0.1f;
 // The first frame, and the first after the window is shown again, has no measured length.
 constexpr float kRestartFrameSeconds = 1.0f / 60.0f;
+// Escape closes the window; a page cannot close itself, and would only stop.
+#ifdef __EMSCRIPTEN__
+constexpr bool kEscapeQuits = false;
+#else
+constexpr bool kEscapeQuits = true;
+#endif
 constexpr int kDesignWidth = 720;
 constexpr int kDesignHeight = 1280;
 
@@ -164,7 +170,7 @@ void GameWindow::Handle(const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_QUIT: session_.RequestQuit(); break;
         case SDL_KEYDOWN:
-            if (ev.key.keysym.sym == SDLK_ESCAPE) session_.RequestQuit();
+            if (kEscapeQuits && ev.key.keysym.sym == SDLK_ESCAPE) session_.RequestQuit();
             else if (!ev.key.repeat)
                 pending_.push_back([&input, key = ev.key.keysym.sym] { input.PressKey(key); });
             break;
