@@ -55,17 +55,22 @@ void GameWindow::FrameFence::AfterSwap() {
     if (!fenceSync_) return;
     // A swap that does not wait (SDL's offscreen driver, vsync off) lets a software driver queue
     // frame after frame, each holding its own copies of the frame's buffers: gigabytes within
-    // seconds. Waiting for the previous frame's commands before going on bounds the queue to one.
-    if (pending_) {
-        clientWaitSync_(pending_, kSyncFlushCommandsBit, kFenceTimeoutNs);
-        deleteSync_(pending_);
+    // seconds. Waiting for the commands of the frame before last bounds the queue and still lets
+    // the driver draw one frame while the game computes the next.
+    Sync& oldest = pending_[next_];
+    if (oldest) {
+        clientWaitSync_(oldest, kSyncFlushCommandsBit, kFenceTimeoutNs);
+        deleteSync_(oldest);
     }
-    pending_ = fenceSync_(kSyncGpuCommandsComplete, 0);
+    oldest = fenceSync_(kSyncGpuCommandsComplete, 0);
+    next_ = (next_ + 1) % kFramesInFlight;
 }
 
 void GameWindow::FrameFence::Release() {
-    if (pending_) deleteSync_(pending_);
-    pending_ = nullptr;
+    for (Sync& sync : pending_) {
+        if (sync) deleteSync_(sync);
+        sync = nullptr;
+    }
 }
 
 GameWindow::GameWindow() = default;

@@ -46,7 +46,7 @@ public:
     Session& GetSession() { return session_; }
 
 private:
-    // Keeps the GL driver at most one frame behind the game (see Step).
+    // Keeps the GL driver at most kFramesInFlight frames behind the game (see AfterSwap).
     class FrameFence {
     public:
         void Load();
@@ -58,7 +58,9 @@ private:
         Sync(SMOOCH_GLAPI* fenceSync_)(unsigned int, unsigned int) = nullptr;
         unsigned int(SMOOCH_GLAPI* clientWaitSync_)(Sync, unsigned int, unsigned long long) = nullptr;
         void(SMOOCH_GLAPI* deleteSync_)(Sync) = nullptr;
-        Sync pending_ = nullptr;
+        static constexpr int kFramesInFlight = 2;
+        Sync pending_[kFramesInFlight] = {};
+        int next_ = 0;
     };
 
     void Handle(const SDL_Event& ev);
