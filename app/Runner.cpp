@@ -75,6 +75,7 @@ bool ParseToolArg(const std::vector<std::string>& args, size_t& i, RunOptions& o
 
 std::string Usage() {
     return "usage: smooch [--scene N] [--input FILE] [--trace FILE] [--data-dir DIR] [--assets DIR]\n"
+           "                [--max-fps N]\n"
            "       smooch --headless [--scene N] [--seconds S] [--fps F] [--seed N] [--input FILE]\n"
            "                         [--trace FILE] [--data-dir DIR] [--assets DIR] [--menu]\n"
            "       smooch --screenshot FILE [--at SECONDS] [--scene N] [--fps F] [--seed N] [--input FILE]\n"
@@ -111,6 +112,8 @@ std::string Help() {
         "  --input FILE           input script (docs/headless.md)\n"
         "  --trace FILE           JSON Lines trace of the run (docs/headless.md)\n"
         "  --menu                 start on the start page (the window always does)\n"
+        "  --max-fps N            the window: frames per second at most (default: the display's rate,\n"
+        "                         60 when unknown; 0 uncapped)\n"
         "  --at SECONDS           --screenshot: the moment drawn (default 1)\n"
         "  --player MODEL         --simulate: the player model\n"
         "  --runs K               --simulate: number of runs (default 100)\n"
@@ -179,6 +182,12 @@ bool ParseArgs(const std::vector<std::string>& args, RunOptions& options, std::s
         } else if (a == "--fps") {
             if (!number(n, 1, 10000)) return false;
             options.fps = static_cast<int>(n);
+        } else if (a == "--max-fps") {
+            if (!number(n, 0, 10000) || n != static_cast<int>(n)) {
+                if (error.empty()) error = "--max-fps: expected a whole number";
+                return false;
+            }
+            options.maxFps = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!number(n, 0, 1.8e19) || n != static_cast<double>(static_cast<uint64_t>(n))) {
                 if (error.empty()) error = "--seed: expected a whole number";

@@ -28,6 +28,7 @@ struct RunOptions {
     std::string reportPath;      // --report FILE
     bool json = false;           // --json (also --list-types)
     bool markdown = false;       // --list-types --markdown
+    int maxFps = -1;             // --max-fps N: the window's frame-rate cap; 0 uncapped, -1 the display's rate
 };
 
 // Parses argv; false with a message naming the bad argument.

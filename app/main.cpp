@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     options.assetsDir = app::ResolveAssetsDir(options.assetsDir, argc > 0 ? argv[0] : "");
+#ifdef __EMSCRIPTEN__
+    // The page keeps this folder in the browser's storage (web/pre.js).
+    if (options.dataDir.empty()) options.dataDir = "/data";
+#endif
     app::RegisterAllTypes();
     switch (options.mode) {
         case app::RunOptions::Mode::Check: return app::RunCheck(options);

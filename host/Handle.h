@@ -74,13 +74,15 @@ private:
 template <>
 struct std::hash<host::ObjectId> {
     size_t operator()(host::ObjectId id) const noexcept {
-        return (static_cast<size_t>(id.generation) << 32) ^ id.index;
+        // Through a 64-bit key: size_t is 32 bits wide on wasm.
+        return std::hash<uint64_t>{}((static_cast<uint64_t>(id.generation) << 32) | id.index);
     }
 };
 
 template <>
 struct std::hash<host::ComponentId> {
     size_t operator()(host::ComponentId id) const noexcept {
-        return (static_cast<size_t>(id.generation) << 32) ^ id.index;
+        // Through a 64-bit key: size_t is 32 bits wide on wasm.
+        return std::hash<uint64_t>{}((static_cast<uint64_t>(id.generation) << 32) | id.index);
     }
 };

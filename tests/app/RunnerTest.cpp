@@ -144,6 +144,9 @@ TEST(RunnerArgsTest, ParsesTheCommandLine) {
         {{"--scene", "-1"}, false},
         {{"--fps", "0"}, false},
         {{"--seed", "1.5"}, false},
+        {{"--max-fps", "0"}, true},
+        {{"--max-fps", "-1"}, false},
+        {{"--max-fps", "2.5"}, false},
         {{"--frobnicate"}, false},
         {{"--simulate", "--scene", "0", "--player", "expert", "--runs", "20", "--json", "--report", "r.svg"}, true},
         {{"--simulate", "--player", "expert"}, false},
@@ -168,6 +171,9 @@ TEST(RunnerArgsTest, ParsesTheCommandLine) {
     EXPECT_EQ(o.seconds, 2.5);
     EXPECT_EQ(o.tracePath, "t");
     EXPECT_TRUE(o.menu);
+    EXPECT_EQ(o.maxFps, -1) << "no cap but the display's rate unless asked";
+    ASSERT_TRUE(app::ParseArgs({"--max-fps", "30"}, o, error));
+    EXPECT_EQ(o.maxFps, 30);
 }
 
 }  // namespace
