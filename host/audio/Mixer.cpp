@@ -29,11 +29,11 @@ const Exposed* FindExposed(std::string_view name) {
 
 }  // namespace
 
-StreamBuffer::StreamBuffer(int channels, int capacityFrames) : channels_(channels) {
+StreamBuffer::StreamBuffer(int channels, int capacityFrames, bool counting) : channels_(channels), counting_(counting) {
     int64_t capacity = 1;
     while (capacity < capacityFrames) capacity *= 2;
     mask_ = capacity - 1;
-    data_.resize(static_cast<size_t>(capacity * channels));
+    if (!counting) data_.resize(static_cast<size_t>(capacity * channels));
 }
 
 int64_t StreamBuffer::Space() const {
@@ -180,7 +180,9 @@ void Mixer::RenderVoice(const VoiceControl& c, Playback& p, float* out, int fram
         for (size_t k = 0; k < 4; ++k) dg[k] = (target[k] - g[k]) * inv;
     }
     if (c.stream) {
-        RenderStream<kMix>(c, p, out, i, frames, g, dg);
+        // A counting stream has no samples: it only keeps time, mixing or not.
+        if (c.stream->Counting()) RenderStream<false>(c, p, out, i, frames, g, dg);
+        else RenderStream<kMix>(c, p, out, i, frames, g, dg);
         p.gain = target;
         return;
     }
