@@ -61,8 +61,15 @@ bool AudioSystem::OpenDevice() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    DecodeCountedStreams();
     SDL_PauseAudioDevice(device_, 0);
     return true;
+}
+
+void AudioSystem::EnableMixOutput() {
+    if (MixOutputEnabled()) return;
+    mixOutput_ = true;
+    DecodeCountedStreams();
 }
 
 bool AudioSystem::LoadClip(AudioClip& clip) { return clip.LoadAudioData(mixer_.SampleRate()); }
@@ -97,17 +104,12 @@ bool AudioSystem::Start(AudioSource& source, double delaySeconds) {
     Retire(source.voice_);
     VoiceControl& c = mixer_.Control(source.voice_);
     if (clip->IsStreamed()) {
-        auto stream = std::make_unique<Stream>();
-        stream->decoder = clip->OpenStream();
-        const int64_t startFrame = static_cast<int64_t>(source.startSample_);
-        if (!stream->decoder || !stream->decoder->Seek(startFrame)) {
+        std::unique_ptr<Stream> stream =
+            OpenStream(clip, clip->OpenStream(), static_cast<int64_t>(source.startSample_), source.loop);
+        if (!stream) {
             Stop(source);
             return false;
         }
-        stream->clip = clip;
-        stream->loop = source.loop;
-        stream->buffer = std::make_unique<StreamBuffer>(clip->DataChannels(), kStreamAheadFrames);
-        Fill(*stream);
         c.data = nullptr;
         c.stream = stream->buffer.get();
         streams_[static_cast<size_t>(source.voice_)] = std::move(stream);
@@ -131,20 +133,84 @@ bool AudioSystem::Start(AudioSource& source, double delaySeconds) {
     return true;
 }
 
+std::unique_ptr<AudioSystem::Stream> AudioSystem::OpenStream(std::shared_ptr<AudioClip> clip,
+                                                             std::unique_ptr<SoundDecoder> decoder, int64_t fromFrame,
+                                                             bool loop) {
+    // Counting still opens and seeks the decoder, so a clip that cannot play fails either way.
+    if (!decoder || !decoder->Seek(fromFrame)) return nullptr;
+    auto stream = std::make_unique<Stream>();
+    stream->buffer = std::make_unique<StreamBuffer>(clip->DataChannels(), kStreamAheadFrames, !MixOutputEnabled());
+    stream->clip = std::move(clip);
+    stream->decoder = std::move(decoder);
+    stream->loop = loop;
+    stream->fromFrame = fromFrame;
+    Fill(*stream);
+    return stream;
+}
+
+int64_t AudioSystem::CountFrames(const Stream& stream, int64_t want) {
+    if (stream.loop) return want;
+    // The decoder ends after the pass it is in: the rest of the file once, or whole files after
+    // loops. Its end is the count of file frames fed, converted as SoundDecoder rounds it.
+    const SoundInfo& info = stream.decoder->Info();
+    const int outRate = stream.decoder->OutRate();
+    const int64_t first = info.frames - std::clamp<int64_t>(stream.fromFrame, 0, info.frames);
+    auto end = [&](int64_t passes) {
+        return std::llround(static_cast<double>(first + passes * info.frames) * outRate / info.sampleRate);
+    };
+    int64_t passes = 0;
+    if (end(0) < stream.counted && info.frames > 0) {
+        const double fed = static_cast<double>(stream.counted) * info.sampleRate / outRate;
+        passes = std::max<int64_t>(0, static_cast<int64_t>(std::ceil((fed - static_cast<double>(first)) /
+                                                                     static_cast<double>(info.frames))));
+        while (passes > 0 && end(passes - 1) >= stream.counted) --passes;
+        while (end(passes) < stream.counted) ++passes;
+    }
+    return std::clamp<int64_t>(end(passes) - stream.counted, 0, want);
+}
+
 void AudioSystem::Fill(Stream& stream) {
     StreamBuffer& buffer = *stream.buffer;
     if (buffer.IsFinished()) return;
     const int channels = buffer.Channels();
     for (int64_t space = buffer.Space(); space > 0; space = buffer.Space()) {
+        // The same blocks either way, so a counting stream runs dry and finishes when a decoding
+        // one would.
         const int want = static_cast<int>(std::min<int64_t>(space, 4096));
-        decodeScratch_.resize(static_cast<size_t>(want) * static_cast<size_t>(channels));
-        const int got = stream.decoder->Read(decodeScratch_.data(), want, stream.loop);
-        buffer.Write(decodeScratch_.data(), got);
+        int got = 0;
+        if (buffer.Counting()) {
+            got = static_cast<int>(CountFrames(stream, want));
+            buffer.Skip(got);
+            stream.counted += got;
+        } else {
+            decodeScratch_.resize(static_cast<size_t>(want) * static_cast<size_t>(channels));
+            got = stream.decoder->Read(decodeScratch_.data(), want, stream.loop);
+            buffer.Write(decodeScratch_.data(), got);
+        }
         if (got < want) {
             if (!stream.decoder->Error().empty()) LogLine(stream.decoder->Error());
             buffer.Finish();
             return;
         }
+    }
+}
+
+void AudioSystem::DecodeCountedStreams() {
+    for (int v = 0; v < Mixer::kMaxVoices; ++v) {
+        Stream* counting = streams_[static_cast<size_t>(v)].get();
+        if (!counting || !counting->buffer->Counting()) continue;
+        // Where the mixer has read to, in file frames (the mixing side is idle: no device yet).
+        const SoundInfo& info = counting->decoder->Info();
+        const int64_t read = counting->counted - counting->buffer->Available();
+        int64_t at = counting->fromFrame + std::llround(static_cast<double>(read) * info.sampleRate /
+                                                        counting->decoder->OutRate());
+        if (at >= info.frames) at = counting->loop && info.frames > 0 ? at % info.frames : info.frames;
+        std::unique_ptr<Stream> decoding = OpenStream(counting->clip, counting->clip->OpenStream(), at, counting->loop);
+        // A decoder that cannot seek there leaves the voice counting, silent.
+        if (!decoding) continue;
+        Retire(v);
+        mixer_.Control(v).stream = decoding->buffer.get();
+        streams_[static_cast<size_t>(v)] = std::move(decoding);
     }
 }
 

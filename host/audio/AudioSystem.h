@@ -2,7 +2,8 @@
 // The sound of one engine: its mixer, its voices and the output device. Created on first use for
 // an engine and gone with it; it starts on the silent device, which advances playback by each
 // frame's real time (so headless runs behave like the windowed game). The windowed game calls
-// OpenDevice once to hear it.
+// OpenDevice once to hear it. While nothing hears the mix, streamed clips are not decoded: their
+// frames are only counted, so voices start, advance and end on the same frames as when heard.
 
 #include <cstdint>
 #include <memory>
@@ -42,6 +43,11 @@ public:
     // machine without one, logs one line and stays silent; false then.
     bool OpenDevice();
     bool DeviceOpen() const { return device_ != 0; }
+    // Something reads the samples of Mixer::Render besides a device (a recorder, a test): streamed
+    // clips are decoded from now on, those playing from where they are.
+    void EnableMixOutput();
+    // True once a device is open or EnableMixOutput was called.
+    bool MixOutputEnabled() const { return device_ != 0 || mixOutput_; }
     int SampleRate() const { return mixer_.SampleRate(); }
     Mixer& GetMixer() { return mixer_; }
     const Mixer& GetMixer() const { return mixer_; }
@@ -67,15 +73,26 @@ private:
     // The frame's late-update step: advances the silent device, publishes, collects ended voices.
     void LateUpdate();
 
-    // A streamed clip playing on a voice: its decoder and the frames it has decoded ahead.
+    // A streamed clip playing on a voice: its decoder and the frames it has decoded (or counted)
+    // ahead.
     struct Stream {
         std::shared_ptr<AudioClip> clip;
         std::unique_ptr<SoundDecoder> decoder;
         std::unique_ptr<StreamBuffer> buffer;
         bool loop = false;
+        int64_t fromFrame = 0;  // the file frame the decoder was sought to
+        int64_t counted = 0;    // frames a counting buffer has been given since then
     };
-    // Decodes into the voice's buffer until it is full (or the clip has ended).
+    // A stream of `clip` from file frame `fromFrame` on, filled; null when the decoder cannot
+    // seek there.
+    std::unique_ptr<Stream> OpenStream(std::shared_ptr<AudioClip> clip, std::unique_ptr<SoundDecoder> decoder,
+                                       int64_t fromFrame, bool loop);
+    // Decodes (or counts) into the voice's buffer until it is full (or the clip has ended).
     void Fill(Stream& stream);
+    // How many of the next `want` frames the decoder would give, without decoding them.
+    static int64_t CountFrames(const Stream& stream, int64_t want);
+    // Swaps each counting stream for a decoding one that goes on where the voice is.
+    void DecodeCountedStreams();
     // Hands the voice's stream to the retired list, freed once the mixer can no longer read it.
     void Retire(int voice);
     void FreeRetired();
@@ -86,6 +103,7 @@ private:
     ComponentId listener_;
     uint32_t device_ = 0;
     double silentFrames_ = 0.0;  // output frames owed to the silent device
+    bool mixOutput_ = false;
     bool warnedBusy_ = false;
     // Clips a voice has read stay alive as long as the device may still be reading them.
     std::vector<std::shared_ptr<AudioClip>> retained_;

@@ -29,11 +29,11 @@ const Exposed* FindExposed(std::string_view name) {
 
 }  // namespace
 
-StreamBuffer::StreamBuffer(int channels, int capacityFrames) : channels_(channels) {
+StreamBuffer::StreamBuffer(int channels, int capacityFrames, bool counting) : channels_(channels), counting_(counting) {
     int64_t capacity = 1;
     while (capacity < capacityFrames) capacity *= 2;
     mask_ = capacity - 1;
-    data_.resize(static_cast<size_t>(capacity * channels));
+    if (!counting) data_.resize(static_cast<size_t>(capacity * channels));
 }
 
 int64_t StreamBuffer::Space() const {
@@ -180,7 +180,9 @@ void Mixer::RenderVoice(const VoiceControl& c, Playback& p, float* out, int fram
         for (size_t k = 0; k < 4; ++k) dg[k] = (target[k] - g[k]) * inv;
     }
     if (c.stream) {
-        RenderStream<kMix>(c, p, out, i, frames, g, dg);
+        // A counting stream has no samples: it only keeps time, mixing or not.
+        if (c.stream->Counting()) RenderStream<false>(c, p, out, i, frames, g, dg);
+        else RenderStream<kMix>(c, p, out, i, frames, g, dg);
         p.gain = target;
         return;
     }
@@ -253,6 +255,21 @@ void Mixer::RenderStream(const VoiceControl& c, Playback& p, float* out, int i, 
     const bool stereo = s.Channels() == 2;
     double f = p.fraction;
     int64_t consumed = 0;
+    if constexpr (!kMix) {
+        // At the clip's own rate from a whole frame, the clock and the read position move a frame
+        // per frame: a run that cannot run dry is counted at once, exactly as frame by frame.
+        constexpr double kExactWhole = 4503599627370496.0;  // 2^52: every whole number below is a double
+        if (step == 1.0 && f == 0.0 && p.position == std::floor(p.position) && p.position < kExactWhole) {
+            const int64_t run = std::min<int64_t>(frames - i, available - 1);
+            if (run > 0) {
+                consumed = run;
+                i += static_cast<int>(run);
+                p.position += static_cast<double>(run);
+                if (c.loop && c.frames > 0 && p.position >= static_cast<double>(c.frames))
+                    p.position = std::fmod(p.position, static_cast<double>(c.frames));
+            }
+        }
+    }
     for (; i < frames; ++i) {
         const int64_t left = available - consumed;
         if (left < 2 && !(finished && left == 1)) {

@@ -18,24 +18,28 @@
 namespace host {
 
 // The frames of a streamed voice: the main thread decodes ahead into it, the mixing side reads
-// them once. One writer and one reader, without locks.
+// them once. One writer and one reader, without locks. A counting buffer holds no samples, only
+// how many frames the stream has: it times a voice nobody hears exactly as a decoded one.
 class StreamBuffer {
 public:
     // `capacityFrames` is rounded up to a power of two.
-    StreamBuffer(int channels, int capacityFrames);
+    StreamBuffer(int channels, int capacityFrames, bool counting = false);
     int Channels() const { return channels_; }
+    bool Counting() const { return counting_; }
 
     // --- main thread: writer --------------------------------------------------------------
     int64_t Space() const;
     // Appends `frames` frames (at most Space()).
     void Write(const float* data, int64_t frames);
+    // Appends `frames` frames (at most Space()) to a counting buffer.
+    void Skip(int64_t frames) { written_.store(written_.load(std::memory_order_relaxed) + frames, std::memory_order_release); }
     // No frames follow: the reader ends the voice once it has read the rest.
     void Finish() { finished_.store(true, std::memory_order_release); }
     bool IsFinished() const { return finished_.load(std::memory_order_acquire); }
 
     // --- mixing side: reader --------------------------------------------------------------
     int64_t Available() const { return written_.load(std::memory_order_acquire) - read_.load(std::memory_order_relaxed); }
-    // Frame `offset` past the read position (offset < Available()).
+    // Frame `offset` past the read position (offset < Available()); never of a counting buffer.
     const float* Frame(int64_t offset) const {
         return data_.data() + ((read_.load(std::memory_order_relaxed) + offset) & mask_) * channels_;
     }
@@ -43,6 +47,7 @@ public:
 
 private:
     int channels_;
+    bool counting_;
     int64_t mask_;
     std::vector<float> data_;
     std::atomic<int64_t> written_{0};

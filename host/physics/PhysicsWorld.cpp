@@ -170,7 +170,6 @@ void PhysicsWorld::SyncVolumes() {
         const Vec3 dims = WorldDims(*c);
         const bool moved = !v.placed || v.poseVersion != o.PoseVersion() || v.center != c->center ||
                            dims != v.dims || !v.shape;
-        bool reshaped = false;
         if (moved) {
             if (dims != v.dims || !v.shape) {
                 if (v.kind == ColliderShape::Box) {
@@ -178,12 +177,11 @@ void PhysicsWorld::SyncVolumes() {
                 } else if (v.kind == ColliderShape::Sphere) {
                     static_cast<btSphereShape*>(v.shape.get())->setUnscaledRadius(dims.x);
                 } else {
-                    // A capsule is remade; the world must not hold the old one meanwhile.
-                    if (v.inWorld) world.removeCollisionObject(&v.bt);
-                    v.inWorld = false;
+                    // A capsule is remade but stays in the world: its pairs keep their order and
+                    // their convex algorithm, which holds no shape; the bounds are refreshed
+                    // before detection as the volume has moved.
                     v.shape = MakeCapsule(dims);
                     v.bt.setCollisionShape(v.shape.get());
-                    reshaped = true;
                 }
             }
             v.dims = dims;
@@ -199,7 +197,7 @@ void PhysicsWorld::SyncVolumes() {
         const ComponentId bodyId = body ? body->Id() : ComponentId{};
         // The broadphase asks its filter only when a pair first appears: a change of what the
         // filter reads re-inserts the volume so its pairs are asked again.
-        const bool filterChanged = reshaped || matrixChanged_ || v.layer != o.Layer() ||
+        const bool filterChanged = matrixChanged_ || v.layer != o.Layer() ||
                                    v.trigger != c->isTrigger || !(v.body == bodyId) || !(v.object == o.Id());
         v.layer = o.Layer();
         v.trigger = c->isTrigger;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/Engine.h"
@@ -204,6 +205,7 @@ TEST_F(AudioSourceTest, StreamedClipsLoopEndAndRestartLikeDecodedOnes) {
     std::string error;
     ASSERT_TRUE(streamed->Open((dir / "tone.wav").string(), error)) << error;
     ASSERT_TRUE(streamed->IsStreamed());
+    host::AudioSystem::For(*engine_).EnableMixOutput();  // the loop is listened to below
 
     host::AudioSource* looped = AddSource();
     looped->clip = streamed;
@@ -237,6 +239,87 @@ TEST_F(AudioSourceTest, StreamedClipsLoopEndAndRestartLikeDecodedOnes) {
     }
     EXPECT_TRUE(looped->IsPlaying());
     EXPECT_LE(host::AudioSystem::For(*engine_).StreamsHeld(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// Nobody hears the silent device, so streamed clips are only counted there: a counted play must
+// start, advance and end on the very frames of a decoded one, and be heard once the mix is read.
+struct TwinCase {
+    const char* name;
+    std::string file;      // empty: a stereo 24 kHz tone written for the test
+    float startTime;
+    float loopFor;         // seconds looped before the loop is turned off (the decoder, well
+                           // ahead, ends its pass later); 0: never loops
+    float enableMixAt;     // seconds into the counted play when its mix starts being read; 0: never
+};
+
+class Twin {
+public:
+    Twin(const std::shared_ptr<host::AudioClip>& clip, const TwinCase& c, bool heard)
+        : engine_(std::make_unique<host::Engine>()) {
+        if (heard) host::AudioSystem::For(*engine_).EnableMixOutput();
+        source_ = engine_->CreateObject("Speaker")->AddComponent<host::AudioSource>();
+        source_->clip = clip;
+        source_->loop = c.loopFor > 0.0f;
+        if (c.startTime > 0.0f) source_->SetTime(c.startTime);
+        source_->Play();
+    }
+    host::Engine& Engine() { return *engine_; }
+    host::AudioSource& Source() { return *source_; }
+
+private:
+    std::unique_ptr<host::Engine> engine_;
+    host::AudioSource* source_;
+};
+
+TEST(CountedStreamTest, KeepsTheFramesOfADecodedStreamAndIsHeardOnceTheMixIsRead) {
+    host::SetLogQuiet(true);
+    host::RegisterAudioHostTypes(host::TypeRegistry::Global());
+    const auto dir = testaudio::FreshDir("counted_stream");
+    testaudio::WriteWav(dir / "tone.wav", testaudio::Sine(9600, 2, 24000, 300.0f), 2, 24000);
+    testaudio::WriteWav(dir / "odd.wav", testaudio::Sine(5000, 1, 44100, 440.0f), 1, 44100);
+    const std::string ogg = SMOOCH_TEST_DATA_DIR "/../audio/fixtures/vorbis.ogg";
+    const TwinCase cases[] = {
+        {"whole", "", 0.0f, 0.0f, 0.0f},
+        {"from a time", "", 0.13f, 0.0f, 0.0f},
+        {"other rate", (dir / "odd.wav").string(), 0.05f, 0.0f, 0.0f},
+        {"vorbis", ogg, 0.0f, 0.0f, 0.0f},
+        {"vorbis from a time", ogg, 0.02f, 0.0f, 0.0f},
+        {"loop turned off", "", 0.0f, 0.9f, 0.0f},
+        {"read mid-play", "", 0.0f, 5.0f, 0.3f},
+    };
+    // Not a divisor of the rate: the silent device's blocks vary in size and fall anywhere.
+    constexpr float kTick = 1.0f / 997.0f;
+    for (const TwinCase& c : cases) {
+        auto clip = std::make_shared<host::AudioClip>();
+        clip->streaming = true;
+        std::string error;
+        ASSERT_TRUE(clip->Open(c.file.empty() ? (dir / "tone.wav").string() : c.file, error)) << error;
+        Twin heard(clip, c, true), counted(clip, c, false);
+        ASSERT_TRUE(heard.Source().IsPlaying()) << c.name;
+        const int ticks = static_cast<int>((c.enableMixAt > 0.0f ? 0.6f : 3.5f) / kTick);
+        for (int tick = 1; tick <= ticks; ++tick) {
+            const float t = static_cast<float>(tick) * kTick;
+            if (c.loopFor > 0.0f && t >= c.loopFor) heard.Source().loop = counted.Source().loop = false;
+            if (c.enableMixAt > 0.0f && std::fabs(t - c.enableMixAt) < kTick / 2)
+                host::AudioSystem::For(counted.Engine()).EnableMixOutput();
+            heard.Engine().Frame(kTick);
+            counted.Engine().Frame(kTick);
+            ASSERT_EQ(counted.Source().IsPlaying(), heard.Source().IsPlaying()) << c.name << ", tick " << tick;
+            ASSERT_EQ(counted.Source().Time(), heard.Source().Time()) << c.name << ", tick " << tick;
+        }
+        EXPECT_EQ(heard.Source().IsPlaying(), c.enableMixAt > 0.0f) << c.name << ": the play never ended";
+        if (c.enableMixAt > 0.0f) {
+            std::vector<float> out(2 * 512);
+            host::AudioSystem::For(counted.Engine()).GetMixer().Render(out.data(), 512);
+            float peak = 0.0f;
+            for (float s : out) peak = std::max(peak, std::fabs(s));
+            EXPECT_GT(peak, 0.1f) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "host/audio/Mixer.h"
@@ -199,6 +201,52 @@ TEST_F(MixerTest, AStreamedVoicePlaysFramesAsTheyArriveWaitsWhenDryAndEndsWhenFi
     EXPECT_EQ(heard, frames);
     EXPECT_FALSE(mixer_.Status(v).playing);
     EXPECT_EQ(stream.Available(), 0);
+}
+
+// The silent device only counts a stream's frames; its clock and end must be those of the mix.
+TEST(MixerStreamTest, CountingAStreamKeepsTheClockAndEndOfMixingIt) {
+    struct Case {
+        const char* name;
+        double step, start;
+        bool loop;
+        int64_t feed;  // frames decoded before each block of 97
+    };
+    for (const Case c : {Case{"own rate, looped", 1.0, 0.0, true, 256}, Case{"own rate", 1.0, 0.0, false, 256},
+                         Case{"decoding behind", 1.0, 0.0, true, 60},
+                         Case{"started past the length", 1.0, 260.0, true, 256},
+                         Case{"half a frame in", 1.0, 0.5, true, 256}, Case{"slower", 0.75, 0.0, true, 256}}) {
+        host::Mixer mixed(48000), counted(48000);
+        host::StreamBuffer mixedStream(1, 256), countedStream(1, 256);
+        for (host::Mixer* m : {&mixed, &counted}) {
+            host::VoiceControl& v = m->Control(m->AcquireVoice());
+            ++v.serial;
+            v.active = true;
+            v.stream = m == &mixed ? &mixedStream : &countedStream;
+            v.frames = 250;
+            v.step = c.step;
+            v.start = c.start;
+            v.loop = c.loop;
+            m->Exchange();
+        }
+        std::vector<float> data(256, 0.5f), out(2 * 97);
+        int64_t written = 0;
+        for (int block = 0; block < 20; ++block) {
+            // Decoding keeps ahead or falls behind, then ends at 700 frames.
+            const int64_t n = std::min<int64_t>({countedStream.Space(), c.feed, 700 - written});
+            for (host::StreamBuffer* s : {&mixedStream, &countedStream}) {
+                s->Write(data.data(), std::min(n, s->Space()));
+                if (written + n >= 700) s->Finish();
+            }
+            written += n;
+            mixed.Render(out.data(), 97);
+            counted.Render(nullptr, 97);
+            mixed.Exchange();
+            counted.Exchange();
+            ASSERT_EQ(counted.Status(0).playing, mixed.Status(0).playing) << c.name << ", block " << block;
+            ASSERT_EQ(counted.Status(0).position, mixed.Status(0).position) << c.name << ", block " << block;
+        }
+        EXPECT_FALSE(mixed.Status(0).playing) << c.name;
+    }
 }
 
 }  // namespace

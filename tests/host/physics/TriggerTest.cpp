@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,46 @@ TEST_F(TriggerTest, PairsOfVolumesThatStayPutKeepTheirStateUntilOneMoves) {
     holder->SetLocalPosition({0, 4, 0});
     Frame();
     EXPECT_EQ(g_events, (std::vector<std::string>{"box-far", "far-box"}));
+}
+
+// An animated limb's capsule changes size every frame while staying in the world: its bounds and
+// contacts must follow the new size, entering and leaving once.
+TEST_F(TriggerTest, ACapsuleResizedEveryFrameEntersAndLeavesOnce) {
+    struct Case {
+        const char* name;
+        host::Vec3 ballAt;
+        host::Vec3 growth;  // added to the limb's scale each frame
+        int frames;         // growing, then as many shrinking
+    };
+    for (const Case c : {Case{"across", {0.5f, 0, 0}, {0.25f, 0, 0.25f}, 20},
+                         Case{"along", {0, 1.0f, 0}, {0, 0.1f, 0}, 20}}) {
+        g_events.clear();
+        host::GameObject* limb = engine.CreateObject("limb");
+        auto* capsule = limb->AddComponent<host::CapsuleCollider>();
+        capsule->radius = 0.1f;
+        capsule->height = 1.0f;
+        capsule->isTrigger = true;
+        limb->AddComponent<ContactLog>()->tag = "limb";
+        host::GameObject* ball = Volume("ball", host::ColliderShape::Sphere, 0.1f, false, c.ballAt);
+        Frame();
+        EXPECT_TRUE(g_events.empty()) << c.name;
+        for (int i = 0; i < c.frames; ++i) {
+            limb->SetLocalScale(limb->LocalScale() + c.growth);
+            Frame();
+        }
+        std::sort(g_events.begin(), g_events.end());  // which side hears first follows object ids
+        EXPECT_EQ(g_events, (std::vector<std::string>{"ball+limb", "limb+ball"})) << c.name;
+        g_events.clear();
+        for (int i = 0; i < c.frames; ++i) {
+            limb->SetLocalScale(limb->LocalScale() - c.growth);
+            Frame();
+        }
+        std::sort(g_events.begin(), g_events.end());
+        EXPECT_EQ(g_events, (std::vector<std::string>{"ball-limb", "limb-ball"})) << c.name;
+        engine.Destroy(limb);
+        engine.Destroy(ball);
+        Frame();
+    }
 }
 
 }  // namespace
