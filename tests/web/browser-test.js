@@ -113,7 +113,7 @@ async function tapAt(page, fx, fy) {
     const row = [];
     for (let i = 0; i <= 18; ++i) row.push(await at(0.05 + 0.05 * i, 0.5));
     const blue = c => c[2] > 150 && c[0] < 130, pink = c => c[0] > 180 && c[1] < 130 && c[2] > 90;
-    const bar = await at(0.22, 0.094), track = await at(0.75, 0.094);
+    const bar = await at(0.17, 0.094), track = await at(0.75, 0.094);
     console.log(`pixels: across the middle ${row.map(c => c.join('/')).join(' ')}; score bar ${bar}, its track ${track}`);
     check(row.slice(0, 9).some(blue), 'the man (blue shirt) is on the left');
     check(row.slice(10).some(pink), 'the woman (pink dress) is on the right');
