@@ -1,6 +1,6 @@
 #pragma once
-// The designer fields the tween members share, in groups: every member driving a value has
-// TweenFields and inherits the optional groups it offers. A member sets its own defaults in its
+// The designer fields the tween members share, in groups: every member has TweenCore, every
+// member driving a value TweenFields, and each inherits the optional groups it offers. A member sets its own defaults in its
 // constructor and declares only its extra fields; the transition machine and the registration
 // find a field wherever it sits.
 
@@ -10,20 +10,23 @@
 
 namespace tween {
 
-template <typename V>
-struct TweenFields {
-    V valueIn{};
-    V valueOut{};
+struct TweenCore {
     float timeIn = 1.0f;
     float timeOut = 1.0f;
+    host::DesignerEvent onInComplete;
+    host::DesignerEvent onOutComplete;
+    bool state = false;
+};
+
+template <typename V>
+struct TweenFields : TweenCore {
+    V valueIn{};
+    V valueOut{};
     host::Ease easeIn = host::Ease::OutCubic;
     host::Ease easeOut = host::Ease::OutCubic;
     float delayIn = 0.0f;
     float delayOut = 0.0f;
     bool startState = false;
-    host::DesignerEvent onInComplete;
-    host::DesignerEvent onOutComplete;
-    bool state = false;
 };
 
 // Deactivate the object when an out transition completes.
