@@ -4,40 +4,27 @@
 // else OriginValue x value when `multiplier`, else the value itself. A state set before the first
 // frame survives it, activation acts both ways, and onOutComplete fires before the removal steps.
 
-#include "host/DesignerEvent.h"
-#include "host/Easing.h"
 #include "host/Refs.h"
 #include "tween/PropertyTween.h"
+#include "tween/TweenFields.h"
 
 namespace tween {
 
 template <typename Self, typename C, float (C::*Get)() const, void (C::*Set)(float)>
-class SourceScalarTween : public PropertyTween<Self, float> {
+class SourceScalarTween : public PropertyTween<Self, float>,
+                          public TweenFields<float>,
+                          public ObjectActions,
+                          public UnscaledTime,
+                          public ExternalTimes {
 public:
-    float valueIn = 1.0f;
-    float valueOut = 0.0f;
-    float timeIn = 1.0f;
-    float timeOut = 1.0f;
-    host::Ease easeIn = host::Ease::OutCubic;
-    host::Ease easeOut = host::Ease::OutCubic;
-    float delayIn = 0.0f;
-    float delayOut = 0.0f;
-    bool startState = false;
-    // Activate the object whenever a transition starts, in or out.
-    bool activeWhenIn = false;
-    bool destroyWhenOut = false;
-    bool disactiveWhenOut = false;
+    SourceScalarTween() {
+        valueIn = 1.0f;
+    }
+
     // The written value is OriginValue + value; wins over multiplier.
     bool relative = false;
     // The written value is OriginValue x value.
     bool multiplier = false;
-    bool ignoreTimeScale = true;
-    host::DesignerEvent onInComplete;
-    host::DesignerEvent onOutComplete;
-    // When bound, asked for the duration each time an in (out) transition starts.
-    TweenBase::ExternalTimeDelegate externalTimeIn;
-    TweenBase::ExternalTimeDelegate externalTimeOut;
-    bool state = false;
 
     // The driven value when first read (0 for good if the component is missing then).
     float OriginValue() { return origin_.Read(driven_.Get(), Get); }

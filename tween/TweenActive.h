@@ -1,25 +1,16 @@
 #pragma once
 // A timer that shows or hides its own object: in activates it timeIn seconds after the in starts,
-// out deactivates it timeOut seconds after the out starts. Nothing visible is animated.
+// out deactivates it timeOut seconds after the out starts (on unscaled time with ignoreTimeScale).
+// Nothing visible is animated.
 
-#include "host/DesignerEvent.h"
 #include "host/Tweener.h"
+#include "tween/TweenFields.h"
 #include "tween/Tweenable.h"
 
 namespace tween {
 
-class TweenActive : public Tweenable {
+class TweenActive : public Tweenable, public TweenCore, public UnscaledTime {
 public:
-    // Wait before the object is activated.
-    float timeIn = 1.0f;
-    // Wait before the object is deactivated.
-    float timeOut = 1.0f;
-    // Wait on unscaled time.
-    bool ignoreTimeScale = true;
-    host::DesignerEvent onInComplete;
-    host::DesignerEvent onOutComplete;
-    bool state = false;
-
     bool State() const override { return state; }
     void SetState(bool value) override;
     void In() override;

@@ -2,8 +2,6 @@
 // Fades its object between an in alpha and an out alpha. It drives the first of canvas group,
 // image, 2D sprite and text label found on the object when created.
 
-#include "host/DesignerEvent.h"
-#include "host/Easing.h"
 #include "host/Refs.h"
 #include "host/Tweener.h"
 #include "host/canvas/CanvasGroup.h"
@@ -11,35 +9,23 @@
 #include "host/canvas/SpriteRenderer.h"
 #include "host/canvas/Text.h"
 #include "tween/InOutTween.h"
+#include "tween/TweenFields.h"
 
 namespace tween {
 
-class TweenAlpha : public InOutTween<TweenAlpha> {
+class TweenAlpha : public InOutTween<TweenAlpha>,
+                   public TweenFields<float>,
+                   public ObjectActions,
+                   public UnscaledTime,
+                   public ChainedOut {
 public:
-    float valueIn = 1.0f;
-    float valueOut = 0.0f;
-    float timeIn = 1.0f;
-    float timeOut = 1.0f;
-    host::Ease easeIn = host::Ease::OutCubic;
-    host::Ease easeOut = host::Ease::OutCubic;
-    float delayIn = 0.0f;
-    float delayOut = 0.0f;
+    TweenAlpha() {
+        valueIn = 1.0f;
+        startState = true;
+    }
+
     // The applied alpha is the value times the target's alpha found when created.
     bool multiplier = false;
-    bool startState = true;
-    // Activate the object when an in transition starts.
-    bool activeWhenIn = false;
-    // Deactivate the object when an out transition completes.
-    bool disactiveWhenOut = false;
-    // Destroy the object when an out transition completes.
-    bool destroyWhenOut = false;
-    // Run on unscaled time: keep going while the time scale is 0.
-    bool ignoreTimeScale = true;
-    // Go straight out when an in transition completes.
-    bool triggerOutWhenInComplete = false;
-    host::DesignerEvent onInComplete;
-    host::DesignerEvent onOutComplete;
-    bool state = false;
 
     bool State() const override { return state; }
     void SetState(bool value) override;

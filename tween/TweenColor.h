@@ -3,42 +3,33 @@
 // created) between an in colour and an out colour. Its start state always applies on the first
 // frame; activation acts on out transitions too.
 
-#include "host/DesignerEvent.h"
-#include "host/Easing.h"
 #include "host/MathTypes.h"
 #include "host/Refs.h"
 #include "host/canvas/Image.h"
 #include "host/canvas/Text.h"
 #include "host/canvas/WorldText.h"
 #include "tween/PropertyTween.h"
+#include "tween/TweenFields.h"
 
 namespace tween {
 
-class TweenColor : public PropertyTween<TweenColor, host::Color> {
+class TweenColor : public PropertyTween<TweenColor, host::Color>,
+                   public TweenFields<host::Color>,
+                   public ObjectActions,
+                   public UnscaledTime,
+                   public ChainedOut {
 public:
     static constexpr TweenRules kRules{.activatesBothWays = true};
 
-    host::Color valueIn{1.0f, 1.0f, 1.0f, 1.0f};
-    host::Color valueOut{0.5f, 0.5f, 0.5f, 1.0f};
-    float timeIn = 1.0f;
-    float timeOut = 1.0f;
-    host::Ease easeIn = host::Ease::OutCubic;
-    host::Ease easeOut = host::Ease::OutCubic;
-    float delayIn = 0.0f;
-    float delayOut = 0.0f;
+    TweenColor() {
+        valueIn = {1.0f, 1.0f, 1.0f, 1.0f};
+        valueOut = {0.5f, 0.5f, 0.5f, 1.0f};
+        startState = true;
+    }
+
     // The applied colour is the value times the targets' colour found when created, channel by
     // channel, alpha included.
     bool multiplier = false;
-    bool startState = true;
-    // Activate the object whenever a transition starts, in or out.
-    bool activeWhenIn = false;
-    bool destroyWhenOut = false;
-    bool disactiveWhenOut = false;
-    bool ignoreTimeScale = true;
-    bool triggerOutWhenInComplete = false;
-    host::DesignerEvent onInComplete;
-    host::DesignerEvent onOutComplete;
-    bool state = false;
 
 protected:
     void OnCreate() override;

@@ -2,38 +2,28 @@
 // Drives the intensity of the light on its object, looked up on use until one is found. Its start
 // state always applies on the first frame.
 
-#include "host/DesignerEvent.h"
-#include "host/Easing.h"
 #include "host/Refs.h"
 #include "host/render/Light.h"
 #include "tween/PropertyTween.h"
+#include "tween/TweenFields.h"
 
 namespace tween {
 
-class TweenIntensity : public PropertyTween<TweenIntensity, float> {
+class TweenIntensity : public PropertyTween<TweenIntensity, float>,
+                       public TweenFields<float>,
+                       public ObjectActions,
+                       public UnscaledTime,
+                       public ChainedOut {
 public:
     static constexpr TweenRules kRules{.activatesBothWays = true};
 
-    float valueIn = 1.0f;
-    float valueOut = 0.0f;
-    float timeIn = 1.0f;
-    float timeOut = 1.0f;
-    host::Ease easeIn = host::Ease::OutCubic;
-    host::Ease easeOut = host::Ease::OutCubic;
-    float delayIn = 0.0f;
-    float delayOut = 0.0f;
+    TweenIntensity() {
+        valueIn = 1.0f;
+        startState = true;
+    }
+
     // The written intensity is the value times OriginValue.
     bool multiplier = false;
-    bool startState = true;
-    // Activate the object whenever a transition starts, in or out.
-    bool activeWhenIn = false;
-    bool destroyWhenOut = false;
-    bool disactiveWhenOut = false;
-    bool ignoreTimeScale = true;
-    bool triggerOutWhenInComplete = false;
-    host::DesignerEvent onInComplete;
-    host::DesignerEvent onOutComplete;
-    bool state = false;
 
     // The object's light, cached once found.
     host::Light* Light();

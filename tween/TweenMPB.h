@@ -6,17 +6,21 @@
 
 #include <string>
 
-#include "host/DesignerEvent.h"
-#include "host/Easing.h"
 #include "host/MathTypes.h"
 #include "host/Refs.h"
 #include "host/render/MaterialPropertyBlock.h"
 #include "host/render/PropertyBlockOwner.h"
 #include "tween/PropertyTween.h"
+#include "tween/TweenFields.h"
 
 namespace tween {
 
-class TweenMPB : public PropertyTween<TweenMPB, host::Vec4> {
+class TweenMPB : public PropertyTween<TweenMPB, host::Vec4>,
+                 public TweenFields<host::Vec4>,
+                 public ObjectActions,
+                 public UnscaledTime,
+                 public ChainedOut,
+                 public ExternalTimes {
 public:
     static constexpr TweenRules kRules{.activatesBothWays = true, .keepsEarlyState = true, .outEventFirst = true};
 
@@ -27,27 +31,11 @@ public:
     ValueType valueType = ValueType::Float;
     // The shader property driven ("flash", "emission", "color", ...).
     std::string valueName;
-    host::Vec4 valueIn{0.0f};
-    host::Vec4 valueOut{0.0f};
-    float timeIn = 0.0f;
-    float timeOut = 0.0f;
-    host::Ease easeIn = host::Ease::OutCubic;
-    host::Ease easeOut = host::Ease::OutCubic;
-    float delayIn = 0.0f;
-    float delayOut = 0.0f;
-    bool startState = false;
-    // Activate the object whenever a transition starts, in or out.
-    bool activeWhenIn = false;
-    bool destroyWhenOut = false;
-    bool disactiveWhenOut = false;
-    bool ignoreTimeScale = true;
-    bool triggerOutWhenInComplete = false;
-    host::DesignerEvent onInComplete;
-    host::DesignerEvent onOutComplete;
-    // When bound, asked for the duration each time an in (out) transition starts.
-    ExternalTimeDelegate externalTimeIn;
-    ExternalTimeDelegate externalTimeOut;
-    bool state = false;
+
+    TweenMPB() {
+        valueIn = valueOut = host::Vec4{0.0f};
+        timeIn = timeOut = 0.0f;
+    }
 
 protected:
     void OnCreate() override;

@@ -4,15 +4,18 @@
 // when an out completes. Its transitions carry no delay and run on scaled time, the tweening
 // library's default, so they wait while the time scale is 0.
 
-#include "host/DesignerEvent.h"
-#include "host/Easing.h"
 #include "host/Refs.h"
 #include "host/render/Outline.h"
 #include "tween/PropertyTween.h"
+#include "tween/TweenFields.h"
 
 namespace tween {
 
-class TweenOutlineWidth : public PropertyTween<TweenOutlineWidth, float> {
+class TweenOutlineWidth : public PropertyTween<TweenOutlineWidth, float>,
+                          public TweenFields<float>,
+                          public DeactivateWhenOut,
+                          public ChainedOut,
+                          public ExternalTimes {
 public:
     static constexpr TweenRules kRules{.activatesBothWays = true,
                                        .keepsEarlyState = true,
@@ -20,27 +23,15 @@ public:
                                        .outEventFirst = true,
                                        .outBeforeInEvent = true};
 
-    float valueIn = 1.0f;
-    float valueOut = 0.0f;
-    float timeIn = 0.0f;
-    float timeOut = 0.0f;
-    host::Ease easeIn = host::Ease::OutCubic;
-    host::Ease easeOut = host::Ease::OutCubic;
-    float delayIn = 0.0f;
-    float delayOut = 0.0f;
-    bool startState = false;
+    TweenOutlineWidth() {
+        valueIn = 1.0f;
+        timeIn = timeOut = 0.0f;
+    }
+
     // Enable the outline whenever a transition starts.
     bool enableWhenIn = true;
     // Disable the outline when an out transition completes.
     bool disableWhenOut = true;
-    bool disactiveWhenOut = false;
-    bool triggerOutWhenInComplete = false;
-    host::DesignerEvent onInComplete;
-    host::DesignerEvent onOutComplete;
-    // When bound, asked for the duration each time an in (out) transition starts.
-    ExternalTimeDelegate externalTimeIn;
-    ExternalTimeDelegate externalTimeOut;
-    bool state = false;
 
     // The object's outline, cached once found.
     host::Outline* Outline();

@@ -1,43 +1,34 @@
 #pragma once
 // Moves its object between an in position and an out position: the anchored position of a UI
-// element (x and y only), else the local position. A state given before the first frame survives it.
+// element (x and y only), else the local position. A state given before the first frame survives it;
+// activeWhenIn acts on out transitions too.
 
-#include "host/DesignerEvent.h"
-#include "host/Easing.h"
 #include "host/MathTypes.h"
 #include "host/Refs.h"
 #include "host/Tweener.h"
 #include "host/canvas/RectTransform.h"
 #include "tween/InOutTween.h"
+#include "tween/TweenFields.h"
 
 namespace tween {
 
-class TweenPosition : public InOutTween<TweenPosition> {
+class TweenPosition : public InOutTween<TweenPosition>,
+                      public TweenFields<host::Vec3>,
+                      public ObjectActions,
+                      public UnscaledTime,
+                      public ChainedOut {
 public:
-    host::Vec3 valueIn{0.0f};
-    host::Vec3 valueOut{0.0f};
-    float timeIn = 0.0f;
-    float timeOut = 0.0f;
-    host::Ease easeIn = host::Ease::OutCubic;
-    host::Ease easeOut = host::Ease::OutCubic;
-    float delayIn = 0.0f;
-    float delayOut = 0.0f;
-    bool startState = false;
-    // Activate the object when any transition starts, out ones included.
-    bool activeWhenIn = false;
-    bool disactiveWhenOut = false;
-    bool destroyWhenOut = false;
+    TweenPosition() {
+        valueIn = valueOut = host::Vec3{0.0f};
+        timeIn = timeOut = 0.0f;
+    }
+
     // Which components are driven; the others keep the object's own.
     bool x = true;
     bool y = true;
     bool z = true;
     // Values are offsets from OriginPos.
     bool relative = false;
-    bool ignoreTimeScale = true;
-    bool triggerOutWhenInComplete = false;
-    host::DesignerEvent onInComplete;
-    host::DesignerEvent onOutComplete;
-    bool state = false;
 
     bool State() const override { return state; }
     void SetState(bool value) override;

@@ -4,39 +4,31 @@
 
 #include <memory>
 
-#include "host/DesignerEvent.h"
-#include "host/Easing.h"
 #include "host/GameObject.h"
 #include "host/MathTypes.h"
 #include "host/Tweener.h"
 #include "tween/InOutTween.h"
+#include "tween/TweenFields.h"
 
 namespace tween {
 
-class TweenRotation : public InOutTween<TweenRotation> {
+class TweenRotation : public InOutTween<TweenRotation>,
+                      public TweenFields<host::Vec3>,
+                      public UnscaledTime,
+                      public ExternalTimes {
 public:
-    host::Vec3 valueIn{0.0f};
-    host::Vec3 valueOut{0.0f};
-    float timeIn = 0.0f;
-    float timeOut = 0.0f;
-    host::Ease easeIn = host::Ease::OutCubic;
-    host::Ease easeOut = host::Ease::OutCubic;
-    float delayIn = 0.0f;
-    float delayOut = 0.0f;
-    bool startState = true;
+    TweenRotation() {
+        valueIn = valueOut = host::Vec3{0.0f};
+        timeIn = timeOut = 0.0f;
+        startState = true;
+    }
+
     // Which angles are driven; the others keep the object's own at every step.
     bool x = true;
     bool y = true;
     bool z = true;
     // Values are offsets from OriginRot.
     bool relative = false;
-    bool ignoreTimeScale = true;
-    host::DesignerEvent onInComplete;
-    host::DesignerEvent onOutComplete;
-    // When bound, asked for the duration each time an in (out) transition starts, instead of timeIn (timeOut).
-    ExternalTimeDelegate externalTimeIn;
-    ExternalTimeDelegate externalTimeOut;
-    bool state = false;
 
     bool State() const override { return state; }
     void SetState(bool value) override;

@@ -3,42 +3,33 @@
 // created, so an object that starts out at scale 0 never shows a frame at full size. Under a
 // horizontal layout group every step re-flows the row.
 
-#include "host/DesignerEvent.h"
-#include "host/Easing.h"
 #include "host/MathTypes.h"
 #include "host/Refs.h"
 #include "host/Tweener.h"
 #include "host/canvas/HorizontalLayoutGroup.h"
 #include "tween/InOutTween.h"
+#include "tween/TweenFields.h"
 
 namespace tween {
 
-class TweenScale : public InOutTween<TweenScale> {
+class TweenScale : public InOutTween<TweenScale>,
+                   public TweenFields<host::Vec3>,
+                   public ObjectActions,
+                   public UnscaledTime,
+                   public ChainedOut {
 public:
-    host::Vec3 valueIn{1.0f, 1.0f, 0.0f};
-    host::Vec3 valueOut{0.0f};
-    float timeIn = 0.0f;
-    float timeOut = 0.0f;
-    host::Ease easeIn = host::Ease::OutCubic;
-    host::Ease easeOut = host::Ease::OutCubic;
-    float delayIn = 0.0f;
-    float delayOut = 0.0f;
-    bool startState = false;
+    TweenScale() {
+        valueIn = {1.0f, 1.0f, 0.0f};
+        valueOut = host::Vec3{0.0f};
+        timeIn = timeOut = 0.0f;
+    }
+
     // Which components are driven; the others keep the object's own.
     bool x = true;
     bool y = true;
     bool z = true;
     // Values are offsets from OriginScale.
     bool relative = false;
-    // Activate the object when an in transition starts.
-    bool activeWhenIn = false;
-    bool disactiveWhenOut = false;
-    bool destroyWhenOut = false;
-    bool ignoreTimeScale = true;
-    bool triggerOutWhenInComplete = false;
-    host::DesignerEvent onInComplete;
-    host::DesignerEvent onOutComplete;
-    bool state = false;
 
     bool State() const override { return state; }
     void SetState(bool value) override;
