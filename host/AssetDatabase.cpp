@@ -18,6 +18,7 @@
 #include "host/ObjectTemplate.h"
 #include "host/Reflection.h"
 #include "host/SafeRead.h"
+#include "host/Suggest.h"
 #include "host/TemplateInstantiator.h"
 
 namespace host {
@@ -91,8 +92,13 @@ int ParseEnum(const EnumInfo& info, const Json& v, const std::string& pointer) {
         if (const auto* e = info.FindValue(static_cast<int>(v.get<int64_t>()))) return e->second;
     }
     std::string names;
-    for (const auto& [name, value] : info.values) names += (names.empty() ? "" : ", ") + name;
-    Expected(pointer, "one of " + names, v);
+    std::vector<std::string> candidates;
+    for (const auto& [name, value] : info.values) {
+        names += (names.empty() ? "" : ", ") + name;
+        candidates.push_back(name);
+    }
+    const std::string hint = v.is_string() ? DidYouMean(v.get_ref<const std::string&>(), candidates) : "";
+    Fail(pointer, "expected one of " + names + ", got " + Describe(v) + hint);
 }
 
 // `{"keys": [KEY, ...], "preWrap": WRAP, "postWrap": WRAP}`; a key is [time, value] (tangents
@@ -151,7 +157,12 @@ std::string TypeName(std::type_index type) {
 const TypeInfo& ComponentType(const Json& v, const std::string& pointer) {
     const std::string& name = ParseString(v, pointer);
     const TypeInfo* type = TypeRegistry::Global().Find(name);
-    if (!type) Fail(pointer, "unknown component type " + Quote(name));
+    if (!type) {
+        std::vector<std::string> components;
+        for (const TypeInfo* t : TypeRegistry::Global().Types())
+            if (t->isComponent) components.push_back(t->name);
+        Fail(pointer, "unknown component type " + Quote(name) + DidYouMean(name, components));
+    }
     if (!type->isComponent) Fail(pointer, Quote(name) + " is not a component type");
     return *type;
 }
@@ -343,7 +354,9 @@ private:
     static const FieldInfo& FindField(const TypeInfo& type, const std::string& name, const std::string& pointer) {
         for (auto it = type.fields.rbegin(); it != type.fields.rend(); ++it)
             if (it->name == name) return *it;
-        Fail(pointer, "unknown field " + Quote(name) + " on " + type.name);
+        std::vector<std::string> names;
+        for (const FieldInfo& f : type.fields) names.push_back(f.name);
+        Fail(pointer, "unknown field " + Quote(name) + " on " + type.name + DidYouMean(name, names));
     }
 
     PlannedValue ParseValue(const FieldType& type, const Json& v, const std::string& pointer) {

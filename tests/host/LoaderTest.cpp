@@ -307,7 +307,7 @@ TEST_F(LoaderTest, BadFilesFailWithFileAndPointerAndCreateNothing) {
         {"scenes/syntax.json", "line 3, column 17", "syntax error"},
         {"scenes/top_array.json", "", "expected an object at the top, got an empty array"},
         {"scenes/unknown_type.json", "/objects/0/components/0/type", "unknown component type \"Nope\""},
-        {"scenes/unknown_field.json", "/objects/0/components/0/cuont", "unknown field \"cuont\" on LoaderProbe"},
+        {"scenes/unknown_field.json", "/objects/0/components/0/cuont", "unknown field \"cuont\" on LoaderProbe (did you mean \"count\"?)"},
         {"scenes/fraction.json", "/objects/0/components/0/count", "expected integer, got 2.5"},
         {"scenes/missing_name.json", "/objects/0", "missing \"name\""},
         {"scenes/duplicate_id.json", "/objects/1/id", "duplicate id \"x\""},
@@ -373,7 +373,8 @@ TEST_F(LoaderTest, AssetCheckPassesAGoodFolderAndReportsEachBrokenFile) {
     EXPECT_EQ(host::CheckAssets(broken, errors), 4);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], broken + "/data/bad.json: /volume: expected number, got \"loud\"");
-    EXPECT_EQ(errors[1], broken + "/templates/typo.json: /objects/0/components/0/cuont: unknown field \"cuont\" on LoaderProbe");
+    EXPECT_EQ(errors[1], broken + "/templates/typo.json: /objects/0/components/0/cuont: unknown field \"cuont\" on LoaderProbe"
+                         " (did you mean \"count\"?)");
 }
 
 // Files made at run time that git cannot hold: a FIFO, a chain of references deeper than any
