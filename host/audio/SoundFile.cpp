@@ -271,20 +271,20 @@ std::unique_ptr<SoundDecoder> SoundDecoder::Open(SoundBytes bytes, const std::st
     } else {
         // Limits first: SDL's loader decodes the whole file at once.
         if (!ReadSoundInfo(*bytes, name, d->info_, error)) return nullptr;
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wavFormat{};
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &d->wav_, &d->wavBytes_)) {
+        if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &d->wav_, &d->wavBytes_)) {
             Fail(name, std::string("cannot decode the ") + d->info_.encoding + " WAV file (" + SDL_GetError() + ")",
                  error);
             return nullptr;
         }
-        if (spec.channels != d->info_.channels || static_cast<int>(spec.freq) != d->info_.sampleRate) {
+        if (wavFormat.channels != d->info_.channels || static_cast<int>(wavFormat.freq) != d->info_.sampleRate) {
             Fail(name, "the WAV header does not match its decoded samples", error);
             return nullptr;
         }
-        format = spec.format;
-        d->silence_ = spec.format == AUDIO_U8 ? 0x80 : 0;
-        d->wavFrameBytes_ = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+        format = wavFormat.format;
+        d->silence_ = wavFormat.format == AUDIO_U8 ? 0x80 : 0;
+        d->wavFrameBytes_ = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels;
         d->wavBytes_ -= d->wavBytes_ % static_cast<uint32_t>(d->wavFrameBytes_);
         // The decoder fills the last ADPCM block whole; the header's length is the real one.
         const int64_t decoded = d->wavBytes_ / static_cast<uint32_t>(d->wavFrameBytes_);
