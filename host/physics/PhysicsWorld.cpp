@@ -52,13 +52,8 @@ std::unique_ptr<btConvexInternalShape> MakeCapsule(Vec3 dims) {
     }
 }
 
-const PhysicsWorld::Volume* PhysicsWorld::VolumeOf(const void* bulletObject) {
-    const auto* o = static_cast<const btCollisionObject*>(bulletObject);
-    return o ? static_cast<const Volume*>(o->getUserPointer()) : nullptr;
-}
-
 PhysicsWorld::Impl::~Impl() {
-    // Both worlds let go of everything before any of it is freed.
+    // The simulation lets go of everything before any of it is freed.
     if (sim) {
         for (auto& joint : sim->joints)
             if (joint->constraint) sim->world.removeConstraint(joint->constraint.get());
@@ -67,8 +62,6 @@ PhysicsWorld::Impl::~Impl() {
         for (auto& [id, v] : volumes)
             if (v->fixedInWorld) sim->world.removeCollisionObject(&v->fixed);
     }
-    for (auto& [id, v] : volumes)
-        if (v->inWorld) world.removeCollisionObject(&v->bt);
 }
 
 PhysicsWorld& PhysicsWorld::Of(Engine& engine) { return engine.Service<PhysicsWorld>(); }
@@ -77,8 +70,6 @@ PhysicsWorld* PhysicsWorld::Find(const Engine& engine) { return engine.FindServi
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
     std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), 0xffffffffu);
-    impl_->filter.owner = this;
-    impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
     engine_.AddHook(FramePhase::Physics, [this] { Step(); });
 }
 
@@ -94,7 +85,6 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
         layerMatrix_[layerA] &= ~bitB;
         layerMatrix_[layerB] &= ~bitA;
     }
-    matrixChanged_ = true;
     simMatrixChanged_ = true;
 }
 
@@ -125,19 +115,6 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     auto v = std::make_unique<Volume>();
     v->id = collider.Id();
     v->kind = collider.Shape();
-    if (v->kind == ColliderShape::Box) {
-        v->shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
-        // No margin: the box is exactly its half extents, however small it is scaled.
-        v->shape->setMargin(0.0f);
-    } else if (v->kind == ColliderShape::Sphere) {
-        v->shape = std::make_unique<btSphereShape>(0.5f);
-    }
-    // A capsule's shape is made at the first sync, once its size is known.
-    v->bt.setCollisionShape(v->shape.get());
-    v->bt.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
-                            btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    v->bt.setActivationState(DISABLE_DEACTIVATION);
-    v->bt.setUserPointer(v.get());
     impl_->volumes[v->id] = std::move(v);
 }
 
@@ -145,9 +122,10 @@ void PhysicsWorld::RemoveCollider(ComponentId id) {
     auto it = impl_->volumes.find(id);
     if (it == impl_->volumes.end()) return;
     Volume& v = *it->second;
-    if (v.inWorld) impl_->world.removeCollisionObject(&v.bt);
+    auto& sweep = impl_->sweep;
+    if (v.active) sweep.erase(std::find(sweep.begin(), sweep.end(), &v));
     if (impl_->sim) {
-        // Neither world may keep a pointer to the shape freed below.
+        // The simulation may not keep a pointer to the shape freed below.
         LeaveStatic(v);
         DetachPart(v);
     }
@@ -157,85 +135,58 @@ void PhysicsWorld::RemoveCollider(ComponentId id) {
 // --- the step ---------------------------------------------------------------------------------
 
 void PhysicsWorld::SyncVolumes() {
-    btCollisionWorld& world = impl_->world;
+    auto& sweep = impl_->sweep;
+    bool left = false;
     for (auto& [id, vp] : impl_->volumes) {
         Volume& v = *vp;
         Collider* c = Resolve(id);
         if (!Participates(c)) {
-            if (v.inWorld) world.removeCollisionObject(&v.bt);
-            v.inWorld = false;
+            left = left || v.active;
+            v.active = false;
             continue;
         }
         const GameObject& o = c->Object();
         const Vec3 dims = WorldDims(*c);
-        const bool moved = !v.placed || v.poseVersion != o.PoseVersion() || v.center != c->center ||
-                           dims != v.dims || !v.shape;
-        if (moved) {
-            if (dims != v.dims || !v.shape) {
-                if (v.kind == ColliderShape::Box) {
-                    v.shape->setImplicitShapeDimensions(ToBt(dims));
-                } else if (v.kind == ColliderShape::Sphere) {
-                    static_cast<btSphereShape*>(v.shape.get())->setUnscaledRadius(dims.x);
-                } else {
-                    // A capsule is remade but stays in the world: its pairs keep their order and
-                    // their convex algorithm, which holds no shape; the bounds are refreshed
-                    // before detection as the volume has moved.
-                    v.shape = MakeCapsule(dims);
-                    v.bt.setCollisionShape(v.shape.get());
-                }
-            }
+        if (!v.placed || v.poseVersion != o.PoseVersion() || v.center != c->center || dims != v.dims) {
             v.dims = dims;
-            const Vec3 origin = Vec3(o.LocalToWorld() * Vec4(c->center, 1.0f));
-            const Quat rot = o.Rotation();
-            v.bt.setWorldTransform(btTransform(btQuaternion(rot.x, rot.y, rot.z, rot.w), ToBt(origin)));
+            v.placement = PlaceShape(v.kind, dims, Vec3(o.LocalToWorld() * Vec4(c->center, 1.0f)), o.Rotation());
             v.placed = true;
             v.poseVersion = o.PoseVersion();
             v.center = c->center;
         }
-
         const Rigidbody* body = c->AttachedRigidbody();
-        const ComponentId bodyId = body ? body->Id() : ComponentId{};
-        // The broadphase asks its filter only when a pair first appears: a change of what the
-        // filter reads re-inserts the volume so its pairs are asked again.
-        const bool filterChanged = matrixChanged_ || v.layer != o.Layer() ||
-                                   v.trigger != c->isTrigger || !(v.body == bodyId) || !(v.object == o.Id());
         v.layer = o.Layer();
         v.trigger = c->isTrigger;
-        v.body = bodyId;
+        v.body = body ? body->Id() : ComponentId{};
         v.object = o.Id();
-        if (v.inWorld && filterChanged) world.removeCollisionObject(&v.bt);
-        const bool inserted = !v.inWorld || filterChanged;
-        if (inserted) {
-            world.addCollisionObject(&v.bt, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-            v.inWorld = true;
-        }
-        // A volume that stayed put since the last detection sleeps: its bounds are not refreshed,
-        // and a pair of two such volumes keeps the contact points found when one of them last
-        // moved (they would come out the same), so Bullet skips it.
-        v.movedSinceStep = v.movedSinceStep || moved || inserted;
-        v.bt.forceActivationState(v.movedSinceStep ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        if (!v.active) sweep.push_back(&v);
+        v.active = true;
     }
-    matrixChanged_ = false;
+    if (left)
+        sweep.erase(std::remove_if(sweep.begin(), sweep.end(), [](const Volume* v) { return !v->active; }),
+                    sweep.end());
+    // Insertion sort: from one step to the next the order barely changes.
+    for (size_t i = 1; i < sweep.size(); ++i) {
+        Volume* v = sweep[i];
+        size_t j = i;
+        for (; j > 0 && sweep[j - 1]->placement.lower.x > v->placement.lower.x; --j) sweep[j] = sweep[j - 1];
+        sweep[j] = v;
+    }
 }
 
 void PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
-    btCollisionDispatcher& dispatcher = impl_->dispatcher;
-    const int count = dispatcher.getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        bool touching = false;
-        for (int p = 0; p < m->getNumContacts() && !touching; ++p)
-            touching = m->getContactPoint(p).getDistance() <= 0.0f;
-        if (!touching) continue;
-        const Volume* a = VolumeOf(m->getBody0());
-        const Volume* b = VolumeOf(m->getBody1());
-        if (!a || !b || !Counts(*a, *b)) continue;
-        out.push_back(Less(a->id, b->id) ? PairKey{a->id, b->id} : PairKey{b->id, a->id});
+    const auto& sweep = impl_->sweep;
+    for (size_t i = 0; i < sweep.size(); ++i) {
+        const Volume& a = *sweep[i];
+        for (size_t j = i + 1; j < sweep.size() && sweep[j]->placement.lower.x <= a.placement.upper.x; ++j) {
+            const Volume& b = *sweep[j];
+            if (!BoundsOverlap(a.placement, b.placement) || !Counts(a, b) ||
+                !ShapesOverlap(a.placement, b.placement))
+                continue;
+            out.push_back(Less(a.id, b.id) ? PairKey{a.id, b.id} : PairKey{b.id, a.id});
+        }
     }
     std::sort(out.begin(), out.end(), PairLess);
-    out.erase(std::unique(out.begin(), out.end(),
-                          [](const PairKey& x, const PairKey& y) { return x.a == y.a && x.b == y.b; }),
-              out.end());
 }
 
 bool PhysicsWorld::PairLess(const PairKey& x, const PairKey& y) {
@@ -247,16 +198,6 @@ void PhysicsWorld::Step() {
     if (impl_->sim) Simulate(engine_.GetTime().deltaTime);
 
     SyncVolumes();
-    // Only this step's contact points count: manifolds keep old points that Bullet merely
-    // refreshes, which could report a pair that no longer touches.
-    btCollisionDispatcher& dispatcher = impl_->dispatcher;
-    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        if (m->getBody0()->isActive() || m->getBody1()->isActive()) m->clearManifold();
-    }
-    impl_->world.performDiscreteCollisionDetection();
-    for (auto& [id, v] : impl_->volumes) v->movedSinceStep = false;
-
     std::vector<PairKey> current;
     CollectPairs(current);
     std::vector<PairKey> exits, enters;
@@ -324,39 +265,16 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, in
     std::vector<Collider*> result;
     if (radius < 0.0f) return result;
     SyncVolumes();
-    impl_->world.updateAabbs();
-
-    btSphereShape shape(std::max(radius, kMinExtent));
-    btCollisionObject query;
-    query.setCollisionShape(&shape);
-    query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-
-    struct Callback : btCollisionWorld::ContactResultCallback {
-        const btCollisionObject* query = nullptr;
-        uint32_t mask = 0;
-        bool includeTriggers = true;
-        std::vector<ComponentId> found;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            const Volume* v = VolumeOf(proxy->m_clientObject);
-            return v && ((mask >> v->layer) & 1u) && (includeTriggers || !v->trigger);
-        }
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                                 const btCollisionObjectWrapper* w1, int, int) override {
-            if (cp.getDistance() > 0.0f) return 0;
-            const btCollisionObject* other =
-                w0->getCollisionObject() == query ? w1->getCollisionObject() : w0->getCollisionObject();
-            if (const Volume* v = VolumeOf(other)) found.push_back(v->id);
-            return 0;
-        }
-    } callback;
-    callback.query = &query;
-    callback.mask = static_cast<uint32_t>(layerMask);
-    callback.includeTriggers = includeTriggers;
-    impl_->world.contactTest(&query, callback);
-
-    std::sort(callback.found.begin(), callback.found.end(), Less);
-    callback.found.erase(std::unique(callback.found.begin(), callback.found.end()), callback.found.end());
-    for (ComponentId id : callback.found)
+    const PlacedShape query = PlaceShape(ColliderShape::Sphere, Vec3(std::max(radius, kMinExtent), 0.0f, 0.0f),
+                                         center, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    const auto mask = static_cast<uint32_t>(layerMask);
+    std::vector<ComponentId> found;
+    for (const Volume* v : impl_->sweep)
+        if (((mask >> v->layer) & 1u) && (includeTriggers || !v->trigger) &&
+            BoundsOverlap(query, v->placement) && ShapesOverlap(query, v->placement))
+            found.push_back(v->id);
+    std::sort(found.begin(), found.end(), Less);
+    for (ComponentId id : found)
         if (Collider* c = Resolve(id)) result.push_back(c);
     return result;
 }

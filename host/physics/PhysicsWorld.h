@@ -91,7 +91,6 @@ private:
         ComponentId a, b;  // a before b
     };
 
-    static const Volume* VolumeOf(const void* bulletObject);
     static bool PairLess(const PairKey& x, const PairKey& y);
     void AddCollider(Collider& collider);
     void RemoveCollider(ComponentId id);
@@ -126,8 +125,7 @@ private:
     Engine& engine_;
     std::unique_ptr<Impl> impl_;
     uint32_t layerMatrix_[32];
-    bool matrixChanged_ = false;     // for the detection world's pairs
-    bool simMatrixChanged_ = false;  // for the simulation's
+    bool simMatrixChanged_ = false;  // the simulation's pairs are to be asked again
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::vector<PairKey> touching_;  // sorted
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/physics/Collider.h"
+#include "host/physics/Overlap.h"
 #include "host/physics/PhysicsWorld.h"
 
 namespace host {
@@ -30,7 +31,7 @@ struct SolidSurface {
     float bounciness = 0.0f;
 };
 
-// One collider: its detection object, and its solid shape in the simulation.
+// One collider: its placement for detection, and its solid shape in the simulation.
 struct PhysicsWorld::Volume {
     // --- detection, as of the last sync ---
     ComponentId id;
@@ -38,16 +39,14 @@ struct PhysicsWorld::Volume {
     ComponentId body;  // attached rigid body
     int layer = 0;
     bool trigger = false;
-    bool inWorld = false;
+    bool active = false;  // takes part in detection
     ColliderShape kind = ColliderShape::Box;
     Vec3 dims{0.0f};  // WorldDims
     // What the placement was worked out from; while they hold the volume has not moved.
     bool placed = false;
     uint32_t poseVersion = 0;
     Vec3 center{0.0f};
-    bool movedSinceStep = true;  // moved or (re)inserted since the last contact detection
-    std::unique_ptr<btConvexInternalShape> shape;
-    btCollisionObject bt;
+    PlacedShape placement;
 
     // --- simulation, while the volume is solid ---
     SolidSurface surface;
@@ -145,24 +144,13 @@ struct PhysicsWorld::Sim {
 };
 
 struct PhysicsWorld::Impl {
-    struct PairFilter : btOverlapFilterCallback {
-        const PhysicsWorld* owner = nullptr;
-        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-            const Volume* a = VolumeOf(p0->m_clientObject);
-            const Volume* b = VolumeOf(p1->m_clientObject);
-            return a && b && owner->Counts(*a, *b);
-        }
-    };
-
     ~Impl();
 
-    // Shared by both worlds (its pools serve both dispatchers).
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world{&dispatcher, &broadphase, &config};
-    PairFilter filter;
+    btDefaultCollisionConfiguration config;  // for the simulation, made with the first body
     std::unordered_map<ComponentId, std::unique_ptr<Volume>> volumes;
+    // Detection's sweep: the taking-part volumes by the lower x of their bounds, kept sorted
+    // from frame to frame (mostly in order already).
+    std::vector<Volume*> sweep;
     std::unique_ptr<Sim> sim;  // made with the first rigid body or joint
 };
 
