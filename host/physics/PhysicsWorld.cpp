@@ -109,6 +109,15 @@ Collider* PhysicsWorld::Resolve(ComponentId id) const {
     return static_cast<Collider*>(engine_.Find(id));
 }
 
+Rigidbody* PhysicsWorld::AttachedBody(Volume& v, const Collider& collider) {
+    if (v.attachedFor != engine_.StructureVersion()) {
+        const Rigidbody* body = collider.AttachedRigidbody();
+        v.attached = body ? body->Id() : ComponentId{};
+        v.attachedFor = engine_.StructureVersion();
+    }
+    return v.attached ? static_cast<Rigidbody*>(engine_.Find(v.attached)) : nullptr;
+}
+
 // --- registration -----------------------------------------------------------------------------
 
 void PhysicsWorld::AddCollider(Collider& collider) {
@@ -154,7 +163,7 @@ void PhysicsWorld::SyncVolumes() {
             v.poseVersion = o.PoseVersion();
             v.center = c->center;
         }
-        const Rigidbody* body = c->AttachedRigidbody();
+        const Rigidbody* body = AttachedBody(v, *c);
         v.layer = o.Layer();
         v.trigger = c->isTrigger;
         v.body = body ? body->Id() : ComponentId{};

@@ -99,6 +99,8 @@ private:
     void AddJoint(Joint& joint);
     void RemoveJoint(ComponentId id);
     Collider* Resolve(ComponentId id) const;
+    Rigidbody* AttachedBody(Volume& v, const Collider& collider);
+    Rigidbody* OwnBody(JointRecord& j, const Joint& joint);
     bool Participates(const Component* component) const;
     // Whether a pair of volumes gives contacts, from their state at the last sync.
     bool Counts(const Volume& a, const Volume& b) const;
@@ -110,6 +112,8 @@ private:
     void SyncBodies(double step);  // step: seconds of each of this frame's steps
     void SyncJoints();
     void WriteBack();
+    // Whether the coming steps could move nothing but the kinematic bodies.
+    bool Quiet() const;
     void RebuildBody(Body& body, Rigidbody& component);
     void DropJointsOf(const Body& body);
     void LeaveStatic(Volume& v);

@@ -47,6 +47,9 @@ struct PhysicsWorld::Volume {
     uint32_t poseVersion = 0;
     Vec3 center{0.0f};
     PlacedShape placement;
+    // The rigid body it belongs to, found again when the hierarchy changes.
+    uint64_t attachedFor = UINT64_MAX;  // Engine::StructureVersion it was found at
+    ComponentId attached;
 
     // --- simulation, while the volume is solid ---
     SolidSurface surface;
@@ -113,6 +116,9 @@ struct PhysicsWorld::JointRecord {
     JointSetup setup;  // as built
     ComponentId own, other;
     int ownRevision = 0, otherRevision = 0;
+    // The rigid body on the joint's object, found again when the hierarchy changes.
+    uint64_t ownBodyFor = UINT64_MAX;
+    ComponentId ownBody;
     // The rest pose: the joint's frame in each side's object frame (the world's for no body).
     bool posed = false;
     JointSetup posedFor;

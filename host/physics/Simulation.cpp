@@ -134,6 +134,15 @@ JointSetup SetupOf(const Joint& joint, int kind) {
 
 }  // namespace
 
+Rigidbody* PhysicsWorld::OwnBody(JointRecord& j, const Joint& joint) {
+    if (j.ownBodyFor != engine_.StructureVersion()) {
+        const Rigidbody* body = joint.Object().GetComponent<Rigidbody>();
+        j.ownBody = body ? body->Id() : ComponentId{};
+        j.ownBodyFor = engine_.StructureVersion();
+    }
+    return j.ownBody ? static_cast<Rigidbody*>(engine_.Find(j.ownBody)) : nullptr;
+}
+
 bool PhysicsWorld::Sim::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
@@ -281,6 +290,9 @@ void PhysicsWorld::Simulate(float dt) {
     simMatrixChanged_ = false;
     sim.idle = false;
 
+    // Every dynamic body asleep with nothing near to wake it: a step would only move the
+    // kinematic bodies, which is done here alone, as Bullet's step would do it.
+    const bool quiet = Quiet();
     for (int i = 0; i < steps; ++i) {
         const btScalar t = static_cast<btScalar>(i + 1) / static_cast<btScalar>(steps);
         for (auto& b : sim.bodies) {
@@ -289,12 +301,40 @@ void PhysicsWorld::Simulate(float dt) {
             pose.setOrigin(b->glideFrom.getOrigin().lerp(b->glideTo.getOrigin(), t));
             pose.setRotation(b->glideFrom.getRotation().slerp(b->glideTo.getRotation(), t));
             b->rb->setWorldTransform(pose);
+            if (quiet) b->rb->saveKinematicState(static_cast<btScalar>(h));
         }
         // One fixed step per call (no maximum): the stepping above is Bullet's own, without its
         // float accumulator, which drops a step now and then when frame times sum to whole steps.
-        sim.world.stepSimulation(static_cast<btScalar>(h), 0);
+        if (!quiet) sim.world.stepSimulation(static_cast<btScalar>(h), 0);
     }
     WriteBack();
+}
+
+bool PhysicsWorld::Quiet() const {
+    // Farther than Bullet looks for contacts (its bounds carry margins and a breaking distance).
+    constexpr btScalar kReach = 0.1f;
+    const Sim& sim = *impl_->sim;
+    if (sim.world.getNumConstraints() > 0) return false;
+    for (const auto& b : sim.bodies)
+        if (b->inWorld && !b->kinematic && b->rb->isActive()) return false;
+    for (const auto& k : sim.bodies) {
+        if (!k->inWorld || !k->kinematic || k->parts.empty()) continue;
+        btVector3 lo, hi, lo2, hi2;
+        const btCollisionShape* shape = k->rb->getCollisionShape();
+        shape->getAabb(k->glideFrom, lo, hi);
+        shape->getAabb(k->glideTo, lo2, hi2);
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+        lo -= btVector3(kReach, kReach, kReach);
+        hi += btVector3(kReach, kReach, kReach);
+        for (const auto& b : sim.bodies) {
+            if (!b->inWorld || b->kinematic || b->parts.empty()) continue;
+            btVector3 blo, bhi;
+            b->rb->getAabb(blo, bhi);
+            if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) return false;
+        }
+    }
+    return true;
 }
 
 void PhysicsWorld::SyncSolids() {
@@ -305,7 +345,7 @@ void PhysicsWorld::SyncSolids() {
         Volume& v = *vp;
         Collider* c = Resolve(id);
         bool solid = Participates(c) && !c->isTrigger;
-        Rigidbody* owner = solid ? c->AttachedRigidbody() : nullptr;
+        Rigidbody* owner = solid ? AttachedBody(v, *c) : nullptr;
         Body* body = owner ? sim.FindBody(owner->Id()) : nullptr;
         // A switched-off body takes its shapes out of the simulation with it.
         if (owner && !(body && Participates(owner))) solid = false;
@@ -363,7 +403,7 @@ void PhysicsWorld::SyncBodies(double h) {
     for (auto& j : sim.joints) {
         const auto* joint = static_cast<const Joint*>(engine_.Find(j->id));
         if (!joint || !Participates(joint)) continue;
-        const Rigidbody* own = joint->Object().GetComponent<Rigidbody>();
+        const Rigidbody* own = OwnBody(*j, *joint);
         const Rigidbody* other = joint->connectedBody.Get();
         if (Body* b = own ? sim.FindBody(own->Id()) : nullptr) b->linked = b->linked || dynamic(other);
         if (Body* b = other ? sim.FindBody(other->Id()) : nullptr) b->linked = b->linked || dynamic(own);
@@ -548,7 +588,7 @@ void PhysicsWorld::SyncJoints() {
     for (auto& jp : sim.joints) {
         JointRecord& j = *jp;
         auto* joint = static_cast<Joint*>(engine_.Find(j.id));
-        const Rigidbody* ownBody = joint ? joint->Object().GetComponent<Rigidbody>() : nullptr;
+        const Rigidbody* ownBody = joint ? OwnBody(j, *joint) : nullptr;
         const Rigidbody* otherBody = joint ? joint->connectedBody.Get() : nullptr;
         Body* own = ownBody ? sim.FindBody(ownBody->Id()) : nullptr;
         Body* other = otherBody ? sim.FindBody(otherBody->Id()) : nullptr;
