@@ -13,10 +13,20 @@ namespace {
 struct TapState {
     bool pressed = false;
     double lastTap = -100.0;
+    host::ObjectId man, women, mouth, born;
 };
 
-game::Character* CharacterNamed(host::Engine& engine, const char* name) {
+// Looked up by name once and then held by id (a restarted level's objects are new ones), so the
+// player costs the frames it watches little.
+host::GameObject* Named(host::Engine& engine, host::ObjectId& held, const char* name) {
+    if (host::GameObject* o = engine.Find(held)) return o;
     host::GameObject* o = engine.FindObject(name);
+    held = o ? o->Id() : host::ObjectId{};
+    return o;
+}
+
+game::Character* CharacterNamed(host::Engine& engine, host::ObjectId& held, const char* name) {
+    host::GameObject* o = Named(engine, held, name);
     return o ? o->GetComponent<game::Character>() : nullptr;
 }
 
@@ -39,10 +49,10 @@ std::function<void(host::Engine&)> AimingPlayer(bool aimAtWanted, float leadLow,
     auto state = std::make_shared<TapState>();
     return [state, aimAtWanted, leadLow, leadHigh](host::Engine& engine) {
         if (ReleaseIfPressed(engine, *state)) return;
-        game::Character* man = CharacterNamed(engine, "Man");
-        game::Character* women = CharacterNamed(engine, "Women");
-        host::GameObject* mouth = engine.FindObject("ManMouth");
-        host::GameObject* born = engine.FindObject("BornArea");
+        game::Character* man = CharacterNamed(engine, state->man, "Man");
+        game::Character* women = CharacterNamed(engine, state->women, "Women");
+        host::GameObject* mouth = Named(engine, state->mouth, "ManMouth");
+        host::GameObject* born = Named(engine, state->born, "BornArea");
         if (!man || !women || !mouth || !born || man->IsKiss() || women->IsKiss()) return;
         const float mouthY = mouth->Position().y;
         bool wanted = false;
