@@ -76,11 +76,6 @@ PlacedShape PlaceShape(ColliderShape kind, Vec3 dims, Vec3 center, Quat rotation
     return s;
 }
 
-bool BoundsOverlap(const PlacedShape& x, const PlacedShape& y) {
-    return x.lower.x <= y.upper.x && y.lower.x <= x.upper.x && x.lower.y <= y.upper.y &&
-           y.lower.y <= x.upper.y && x.lower.z <= y.upper.z && y.lower.z <= x.upper.z;
-}
-
 // Closest points of two segments, clamped to both (the usual parametric solution).
 float SegmentSegmentDistanceSquared(Vec3 p0, Vec3 p1, Vec3 q0, Vec3 q1) {
     constexpr float kTiny = 1e-12f;

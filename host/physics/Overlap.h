@@ -26,7 +26,10 @@ struct PlacedShape {
 // half the distance between its cap centres and its local axis (0, 1, 2).
 PlacedShape PlaceShape(ColliderShape kind, Vec3 dims, Vec3 center, Quat rotation);
 
-bool BoundsOverlap(const PlacedShape& x, const PlacedShape& y);
+inline bool BoundsOverlap(const PlacedShape& x, const PlacedShape& y) {
+    return x.lower.x <= y.upper.x && y.lower.x <= x.upper.x && x.lower.y <= y.upper.y &&
+           y.lower.y <= x.upper.y && x.lower.z <= y.upper.z && y.lower.z <= x.upper.z;
+}
 // Whether the two volumes touch or overlap (closed sets: surfaces in contact count).
 bool ShapesOverlap(const PlacedShape& x, const PlacedShape& y);
 

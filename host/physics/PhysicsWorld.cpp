@@ -174,23 +174,41 @@ void PhysicsWorld::SyncVolumes() {
     if (left)
         sweep.erase(std::remove_if(sweep.begin(), sweep.end(), [](const Volume* v) { return !v->active; }),
                     sweep.end());
+    // Items falling in a column all overlap along the other axes: sweep along the most spread.
+    if (!sweep.empty()) {
+        Vec3 sum(0.0f), sumSquares(0.0f);
+        for (const Volume* v : sweep) {
+            const Vec3 mid = 0.5f * (v->placement.lower + v->placement.upper);
+            sum += mid;
+            sumSquares += mid * mid;
+        }
+        const float n = static_cast<float>(sweep.size());
+        const Vec3 spread = sumSquares / n - (sum / n) * (sum / n);
+        int widest = 0;
+        for (int axis = 1; axis < 3; ++axis)
+            if (spread[axis] > spread[widest]) widest = axis;
+        // Only a clear winner takes over, so the order is not resorted back and forth.
+        if (spread[widest] > 1.5f * spread[impl_->sweepAxis]) impl_->sweepAxis = widest;
+    }
+    const int axis = impl_->sweepAxis;
     // Insertion sort: from one step to the next the order barely changes.
     for (size_t i = 1; i < sweep.size(); ++i) {
         Volume* v = sweep[i];
         size_t j = i;
-        for (; j > 0 && sweep[j - 1]->placement.lower.x > v->placement.lower.x; --j) sweep[j] = sweep[j - 1];
+        for (; j > 0 && sweep[j - 1]->placement.lower[axis] > v->placement.lower[axis]; --j) sweep[j] = sweep[j - 1];
         sweep[j] = v;
     }
 }
 
 void PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
     const auto& sweep = impl_->sweep;
+    const int axis = impl_->sweepAxis;
     for (size_t i = 0; i < sweep.size(); ++i) {
         const Volume& a = *sweep[i];
-        for (size_t j = i + 1; j < sweep.size() && sweep[j]->placement.lower.x <= a.placement.upper.x; ++j) {
+        const float reach = a.placement.upper[axis];
+        for (size_t j = i + 1; j < sweep.size() && sweep[j]->placement.lower[axis] <= reach; ++j) {
             const Volume& b = *sweep[j];
-            if (!BoundsOverlap(a.placement, b.placement) || !Counts(a, b) ||
-                !ShapesOverlap(a.placement, b.placement))
+            if (!Counts(a, b) || !BoundsOverlap(a.placement, b.placement) || !ShapesOverlap(a.placement, b.placement))
                 continue;
             out.push_back(Less(a.id, b.id) ? PairKey{a.id, b.id} : PairKey{b.id, a.id});
         }

@@ -57,6 +57,10 @@ struct PhysicsWorld::Volume {
     Vec3 solidDims{0.0f};
     btCollisionObject fixed;  // the static obstacle, for a volume without a rigid body
     bool fixedInWorld = false;
+    // Placed since Bullet last saw its bounds: they are refreshed before a step that runs.
+    bool fixedBoundsStale = false;
+    uint32_t fixedPoseVersion = 0;  // of the object when `fixed` was last placed
+    Vec3 fixedCenter{0.0f};
     ComponentId partOf;  // the body whose compound holds `solid`
 };
 
@@ -146,6 +150,7 @@ struct PhysicsWorld::Sim {
     std::unordered_map<ComponentId, Body*> byId;
     std::vector<std::unique_ptr<JointRecord>> joints;  // in creation order
     double pending = 0.0;  // scaled seconds not yet stepped
+    bool staleFixed = false;  // some static volume has fixedBoundsStale
     bool idle = false;     // steps were skipped for want of a dynamic body
 };
 
@@ -154,9 +159,10 @@ struct PhysicsWorld::Impl {
 
     btDefaultCollisionConfiguration config;  // for the simulation, made with the first body
     std::unordered_map<ComponentId, std::unique_ptr<Volume>> volumes;
-    // Detection's sweep: the taking-part volumes by the lower x of their bounds, kept sorted
-    // from frame to frame (mostly in order already).
+    // Detection's sweep: the taking-part volumes by the lower end of their bounds along the axis
+    // they are most spread over, kept sorted from frame to frame (mostly in order already).
     std::vector<Volume*> sweep;
+    int sweepAxis = 0;
     std::unique_ptr<Sim> sim;  // made with the first rigid body or joint
 };
 

@@ -293,6 +293,14 @@ void PhysicsWorld::Simulate(float dt) {
     // Every dynamic body asleep with nothing near to wake it: a step would only move the
     // kinematic bodies, which is done here alone, as Bullet's step would do it.
     const bool quiet = Quiet();
+    if (!quiet && sim.staleFixed) {
+        for (auto& [id, v] : impl_->volumes)
+            if (v->fixedBoundsStale) {
+                if (v->fixedInWorld) sim.world.updateSingleAabb(&v->fixed);
+                v->fixedBoundsStale = false;
+            }
+        sim.staleFixed = false;
+    }
     for (int i = 0; i < steps; ++i) {
         const btScalar t = static_cast<btScalar>(i + 1) / static_cast<btScalar>(steps);
         for (auto& b : sim.bodies) {
@@ -373,10 +381,15 @@ void PhysicsWorld::SyncSolids() {
             continue;
         }
         const GameObject& o = c->Object();
-        const btTransform pose = Pose(Vec3(o.LocalToWorld() * Vec4(c->center, 1.0f)), o.Rotation());
         if (v.fixedInWorld && (o.Layer() != v.fixed.getUserIndex() || simMatrixChanged_)) LeaveStatic(v);
-        const bool moved = !(v.fixed.getWorldTransform() == pose);
-        if (moved) v.fixed.setWorldTransform(pose);
+        bool moved = false;
+        if (!v.fixedInWorld || v.fixedPoseVersion != o.PoseVersion() || v.fixedCenter != c->center) {
+            const btTransform pose = Pose(Vec3(o.LocalToWorld() * Vec4(c->center, 1.0f)), o.Rotation());
+            moved = !(v.fixed.getWorldTransform() == pose);
+            if (moved) v.fixed.setWorldTransform(pose);
+            v.fixedPoseVersion = o.PoseVersion();
+            v.fixedCenter = c->center;
+        }
         // Bullet's own combination (for predicted contacts) sees the same surface.
         v.fixed.setFriction(v.surface.friction);
         v.fixed.setRestitution(v.surface.bounciness);
@@ -390,8 +403,10 @@ void PhysicsWorld::SyncSolids() {
             v.fixed.setActivationState(ISLAND_SLEEPING);
             v.fixedInWorld = true;
         } else if (moved) {
-            // Only awake objects have their bounds refreshed by the step.
-            sim.world.updateSingleAabb(&v.fixed);
+            // Only awake objects have their bounds refreshed by the step; this one's are before
+            // the next step that runs (a moving item costs nothing while the props sleep).
+            v.fixedBoundsStale = true;
+            sim.staleFixed = true;
         }
     }
 }
