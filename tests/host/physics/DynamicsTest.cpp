@@ -323,6 +323,29 @@ TEST_F(DynamicsTest, AKinematicBodyFollowsItsObjectPushesAndTurnsDynamicAtRestWh
     EXPECT_EQ(o.Position(), held);
 }
 
+TEST_F(DynamicsTest, ASleepingBodyWakesWhenAKinematicBodyComesUpToIt) {
+    host::Engine engine;
+    Stage(engine);
+    host::Rigidbody* box = nullptr;
+    Dropped<host::BoxCollider>(engine, {0, 0.5f, 0}, &box);
+    host::Rigidbody* paddle = nullptr;
+    Dropped<host::BoxCollider>(engine, {-6, 0.5f, 0}, &paddle);
+    paddle->isKinematic = true;
+    Play(engine, 3);  // the box falls asleep where it rests
+    const Vec3 rest = box->Object().Position();
+
+    // The paddle glides in at 2 m/s: far off, its steps move it alone, at the same speed.
+    for (int i = 1; i <= 180; ++i) {
+        paddle->Object().SetPosition({-6.0f + 2.0f * static_cast<float>(i) / 60, 0.5f, 0});
+        engine.Frame(1.0f / 60);
+        if (i == 60) {
+            EXPECT_NEAR(paddle->Velocity().x, 2, 1e-3f);
+            EXPECT_EQ(box->Object().Position(), rest);
+        }
+    }
+    EXPECT_GT(box->Object().Position().x, rest.x + 0.5f);  // woken and shoved ahead
+}
+
 TEST_F(DynamicsTest, ATumblingBoxEndsInTheSamePoseAtAnyFrameRate) {
     struct Pose {
         Vec3 position;
