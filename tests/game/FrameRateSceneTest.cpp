@@ -1,20 +1,20 @@
 // Both levels played by the headless runner at several display rates: the logic's fixed steps make
 // the same input give the same score at the same moments, so a level lasts as long at 30 frames per
-// second as at 144 (hold-to-kiss scores a step at a time, and used to end twice as fast at 120).
+// second as at 144 (hold-to-kiss adds to the score once per step: were it once per display frame,
+// the level would end twice as fast at 120).
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "app/FixedStep.h"
 #include "app/Runner.h"
 #include "host/Log.h"
-#include "tests/game/LevelSession.h"
 
 namespace gametest {
 namespace {
@@ -47,20 +47,16 @@ Played Play(const fs::path& dir, int scene, const std::string& script, double se
 
     Played played;
     std::ifstream in(options.tracePath);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string line;
-    while (std::getline(text, line)) {
-        TraceLine t;
-        t.json = line;
-        t.frame = static_cast<int64_t>(Field(t, "frame"));
-        t.t = Field(t, "t");
-        t.ev = StringField(t, "ev");
-        if (t.ev == "score") {
-            played.scores.push_back(Field(t, "value"));
-            played.scoreTimes.push_back(t.t);
-        } else if (t.ev == "flag" && played.endTime < 0 && StringField(t, "name") == endFlag) {
-            played.endTime = t.t;
+    std::string text;
+    while (std::getline(in, text)) {
+        const nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+        if (!line.is_object()) continue;
+        const std::string ev = line.value("ev", "");
+        if (ev == "score") {
+            played.scores.push_back(line.value("value", 0.0));
+            played.scoreTimes.push_back(line.value("t", 0.0));
+        } else if (ev == "flag" && played.endTime < 0 && line.value("name", "") == endFlag) {
+            played.endTime = line.value("t", 0.0);
         }
     }
     return played;
