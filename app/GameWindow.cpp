@@ -12,11 +12,6 @@ namespace app {
 
 namespace {
 
-// A single frame never advances the game by more than this, so a stall (a dragged window, a
-// debugger) does not make objects jump.
-constexpr float kMaxFrameSeconds = 0.1f;
-// The first frame, and the first after the window is shown again, has no measured length.
-constexpr float kRestartFrameSeconds = 1.0f / 60.0f;
 // Escape closes the window; a page cannot close itself, and would only stop.
 #ifdef __EMSCRIPTEN__
 constexpr bool kEscapeQuits = false;
@@ -164,7 +159,7 @@ void GameWindow::SetHidden(bool hide) {
     if (hide == hidden_) return;
     hidden_ = hide;
     // Time spent hidden is not played: the first frame after showing starts the clock again.
-    restartClock_ = true;
+    steps_.Restart();
     host::InputEvent e;
     e.action = hide ? "hide" : "show";
     session_.Apply(e);
@@ -219,13 +214,11 @@ bool GameWindow::Step() {
     if (session_.QuitRequested()) return false;
     if (hidden_) return true;
 
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const float delta = restartClock_ ? kRestartFrameSeconds
-                                      : std::min(kMaxFrameSeconds, static_cast<float>(now - last_) /
-                                                                       static_cast<float>(SDL_GetPerformanceFrequency()));
-    restartClock_ = false;
-    last_ = now;
-    session_.Engine().Frame(delta);
+    // The logic keeps its fixed steps; a frame that owes none draws the last step again.
+    const double now = static_cast<double>(SDL_GetPerformanceCounter()) /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
+    for (int n = steps_.StepsAt(now); n > 0 && !session_.QuitRequested(); --n)
+        session_.Engine().Frame(FixedStep::kEngineStep);
 
     int drawableW = 0, drawableH = 0;
     SDL_GL_GetDrawableSize(window_, &drawableW, &drawableH);

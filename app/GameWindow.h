@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FixedStep.h"
 #include "app/Runner.h"
 #include "app/Session.h"
 #include "host/render/Gl.h"
@@ -35,8 +36,9 @@ public:
     // (0: it does not wait, as in the browser, which stops calling while the page is hidden).
     void SetHiddenWait(int milliseconds) { hiddenWaitMs_ = milliseconds; }
 
-    // One frame: handles the pending events and, unless hidden, advances the game by the real time
-    // since the last frame and draws it. False once the game has asked to quit.
+    // One frame: handles the pending events and, unless hidden, runs the logic's fixed steps that
+    // the real time since the last frame owes (app/FixedStep.h) and draws. False once the game has
+    // asked to quit.
     bool Step();
 
     bool Hidden() const { return hidden_; }
@@ -76,10 +78,9 @@ private:
     std::vector<std::function<void()>> pending_;
     bool hidden_ = false;
     bool drewLastStep_ = false;
-    bool restartClock_ = true;
     int hiddenWaitMs_ = 250;
     long framesDrawn_ = 0;
-    Uint64 last_ = 0;
+    WindowSteps steps_;
 };
 
 }  // namespace app

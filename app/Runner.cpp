@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/DemoComponents.h"
+#include "app/FixedStep.h"
 #include "app/PlayerModels.h"
 #include "app/Session.h"
 #include "audio/Register.h"
@@ -92,7 +93,7 @@ std::string Help() {
         Usage() +
         "\n"
         "Modes (the window when none is given):\n"
-        "  --headless             no window, no audio device, fixed frame time; tests and CI\n"
+        "  --headless             no window, no audio device, fixed steps; tests and CI\n"
         "  --screenshot FILE      play headless to --at, draw that frame offscreen to a PNG\n"
         "  --check [DIR]          load every scene, template and data asset under DIR (the assets) and\n"
         "                         report each error; exit 1 when any\n"
@@ -107,7 +108,8 @@ std::string Help() {
         "                         none kept for the other modes)\n"
         "  --assets DIR           the assets folder (default: ./assets, else beside the executable)\n"
         "  --seconds S            headless run length in seconds (default 30)\n"
-        "  --fps F                headless frames per second (default 60)\n"
+        "  --fps F                headless display frames per second (default 60); the logic always\n"
+        "                         runs 60 steps per second\n"
         "  --seed N               random seed (default 0)\n"
         "  --input FILE           input script (docs/headless.md)\n"
         "  --trace FILE           JSON Lines trace of the run (docs/headless.md)\n"
@@ -270,10 +272,8 @@ int RunHeadless(const RunOptions& options) {
         std::fprintf(stderr, "smooch: %s\n", error.c_str());
         return 1;
     }
-    host::Engine& engine = session.Engine();
-    const float frame = 1.0f / static_cast<float>(options.fps);
     const auto frames = static_cast<int64_t>(options.seconds * options.fps + 0.5);
-    for (int64_t i = 0; i < frames && !session.QuitRequested(); ++i) engine.Frame(frame);
+    PlayDisplayFrames(session.Engine(), frames, options.fps, [&] { return session.QuitRequested(); });
     return 0;
 }
 

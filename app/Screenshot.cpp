@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/FixedStep.h"
 #include "app/Runner.h"
 #include "app/Session.h"
 #include "host/render/OffscreenContext.h"
@@ -27,9 +28,8 @@ int RunScreenshot(const RunOptions& options) {
         std::fprintf(stderr, "smooch: %s\n", error.c_str());
         return 1;
     }
-    const float frame = 1.0f / static_cast<float>(options.fps);
     const auto frames = static_cast<int64_t>(options.screenshotAt * options.fps + 0.5);
-    for (int64_t i = 0; i < frames && !session.QuitRequested(); ++i) session.Engine().Frame(frame);
+    PlayDisplayFrames(session.Engine(), frames, options.fps, [&] { return session.QuitRequested(); });
     if (!renderer.RenderToPng(session.Engine(), kWidth, kHeight, options.screenshotPath, error)) {
         std::fprintf(stderr, "smooch: %s\n", error.c_str());
         return 1;

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
+#include "app/FixedStep.h"
 #include "app/PlayerModels.h"
 #include "game/GameManager.h"
 #include "host/Engine.h"
@@ -77,16 +79,16 @@ bool PlayOne(const RunOptions& options, uint64_t seed, SimRun& run, std::string&
     if (!engine.LoadSceneNow(options.scene, error)) return false;
     std::function<void(host::Engine&)> player = MakePlayerModel(options.player, seed);
     engine.AddHook(host::FramePhase::Input, [&] { player(engine); });
-    const float frame = 1.0f / static_cast<float>(options.fps);
     game::GameManager* game = nullptr;
-    while (engine.GetTime().unscaledTime < kSimulateMaxSeconds) {
-        engine.Frame(frame);
+    // The run ends with the level or at the time limit, whichever comes first.
+    PlayDisplayFrames(engine, std::numeric_limits<int64_t>::max(), options.fps, [&] {
         game = game::GameManager::Instance();
-        if (!game) {
-            error = "scene " + std::to_string(options.scene) + " has no level controller (GameManager)";
-            return false;
-        }
-        if (game->IsSuccess() || game->IsGoToBed() || game->IsFailed()) break;
+        return !game || game->IsSuccess() || game->IsGoToBed() || game->IsFailed() ||
+               engine.GetTime().unscaledTime >= kSimulateMaxSeconds;
+    });
+    if (!game) {
+        error = "scene " + std::to_string(options.scene) + " has no level controller (GameManager)";
+        return false;
     }
     run.won = game->IsSuccess() || game->IsGoToBed();
     run.failed = game->IsFailed();
