@@ -1,0 +1,150 @@
+#include "app/HotReload.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "host/AssetDatabase.h"
+#include "host/Engine.h"
+#include "host/Log.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSceneFolders[] = {"scenes", "templates", "resources", "data"};
+
+bool Below(const std::string& path, std::string_view folder) {
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
+bool LoadOne(host::AssetDatabase& db, const std::string& path, std::string& error) {
+    if (path == "scenes/build.json") {
+        std::vector<std::string> scenes;
+        return db.LoadBuildList(scenes, error);
+    }
+    if (Below(path, "scenes")) return db.LoadScene(path, error) != nullptr;
+    if (Below(path, "data")) return db.LoadAsset(path, error) != nullptr;
+    return db.LoadTemplate(path, error) != nullptr;
+}
+
+// "scenes/level1.json", or "scenes/level1.json and 2 more".
+std::string Describe(const std::vector<std::string>& changed) {
+    if (changed.size() == 1) return changed.front();
+    return changed.front() + " and " + std::to_string(changed.size() - 1) + " more";
+}
+
+}  // namespace
+
+FileStamps StampSceneFiles(const std::string& assetsRoot) {
+    FileStamps stamps;
+    const fs::path root(assetsRoot);
+    for (const char* folder : kSceneFolders) {
+        std::error_code ec;
+        // Files may come and go while they are listed (an editor saving): what cannot be read now
+        // is left out and seen at the next look.
+        for (auto it = fs::recursive_directory_iterator(root / folder, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            std::error_code fileError;
+            if (it->path().extension() != ".json" || !it->is_regular_file(fileError)) continue;
+            const uintmax_t size = it->file_size(fileError);
+            if (fileError) continue;
+            const auto modified = it->last_write_time(fileError);
+            if (fileError) continue;
+            stamps[it->path().lexically_relative(root).generic_string()] =
+                FileStamp{static_cast<uint64_t>(size), static_cast<int64_t>(modified.time_since_epoch().count())};
+        }
+    }
+    return stamps;
+}
+
+AssetWatcher::AssetWatcher(Clock clock, Stamper stamper)
+    : clock_(std::move(clock)), stamper_(std::move(stamper)), last_(stamper_()), lookedAt_(clock_()) {}
+
+bool AssetWatcher::Poll(std::vector<std::string>& changed, bool lookNow) {
+    changed.clear();
+    const double now = clock_();
+    if (!lookNow && now - lookedAt_ < kIntervalSeconds) return false;
+    lookedAt_ = now;
+    FileStamps current = stamper_();
+    // Both maps are sorted by path: one walk finds the changed, the added and the removed.
+    auto a = last_.begin(), b = current.begin();
+    while (a != last_.end() || b != current.end()) {
+        if (b == current.end() || (a != last_.end() && a->first < b->first)) {
+            changed.push_back((a++)->first);
+        } else if (a == last_.end() || b->first < a->first) {
+            changed.push_back((b++)->first);
+        } else {
+            if (!(a->second == b->second)) changed.push_back(a->first);
+            ++a;
+            ++b;
+        }
+    }
+    last_ = std::move(current);
+    return !changed.empty();
+}
+
+AssetWatcher WatchSceneFiles(const std::string& assetsRoot) {
+    const auto start = std::chrono::steady_clock::now();
+    return AssetWatcher(
+        [start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); },
+        [assetsRoot] { return StampSceneFiles(assetsRoot); });
+}
+
+bool CheckSceneFiles(host::AssetDatabase& fresh, const std::vector<std::string>& first, std::string& error) {
+    const FileStamps files = StampSceneFiles(fresh.Root());
+    std::vector<std::string> order;
+    for (const std::string& path : first)
+        if (files.count(path)) order.push_back(path);
+    for (const auto& [path, stamp] : files)
+        if (std::find(order.begin(), order.end(), path) == order.end()) order.push_back(path);
+    for (const std::string& path : order) {
+        if (LoadOne(fresh, path, error)) continue;
+        error.erase(std::min(error.find('\n'), error.size()));
+        return false;
+    }
+    return true;
+}
+
+bool ReloadScene(host::Engine& engine, const std::vector<std::string>& changedFirst, std::string& error) {
+    host::AssetDatabase fresh(engine.Assets().Root());
+    if (!CheckSceneFiles(fresh, changedFirst, error)) return false;
+    // Everything loaded from now on, the scene and the kept managers made again on first use
+    // included, comes from the files as they are now; what the old objects hold stays alive
+    // with them.
+    engine.Assets() = std::move(fresh);
+    const std::vector<host::ObjectId> roots = engine.RootObjects();
+    for (const host::ObjectId id : roots)
+        if (host::GameObject* object = engine.Find(id)) engine.Destroy(object);
+    if (engine.ActiveSceneIndex() >= 0) engine.LoadScene(engine.ActiveSceneIndex());
+    return true;
+}
+
+bool HotReload::Update(host::Engine& engine) {
+    const bool changed = watcher_.Poll(changed_, requested_);
+    if (!changed && !requested_) return false;
+    const std::string cause = changed ? Describe(changed_) : "F5";
+    requested_ = false;
+    for (const std::string& path : changed_)
+        if (std::find(unsettled_.begin(), unsettled_.end(), path) == unsettled_.end()) unsettled_.push_back(path);
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    const bool reloaded = ReloadScene(engine, unsettled_, error);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const std::string checked = " (files checked in " + std::to_string(ms.count()) + " ms)";
+    if (reloaded) {
+        errorLine_.clear();
+        unsettled_.clear();
+        host::LogLine("reload (" + cause + "): scene " + std::to_string(engine.ActiveSceneIndex()) +
+                      " starts again from the files" + checked);
+    } else {
+        errorLine_ = error;
+        host::LogLine("reload (" + cause + ") failed, the running scene goes on" + checked + ": " + error);
+    }
+    return true;
+}
+
+}  // namespace app
