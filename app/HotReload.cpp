@@ -37,6 +37,17 @@ std::string Describe(const std::vector<std::string>& changed) {
     return changed.front() + " and " + std::to_string(changed.size() - 1) + " more";
 }
 
+// The line with the files it names written below the assets folder, as the developer knows them.
+std::string BelowRoot(const host::AssetDatabase& db, std::string line) {
+    std::string prefix = db.DisplayPath("x");
+    prefix.pop_back();
+    for (size_t at = 0; (at = line.find(prefix, at)) != std::string::npos;) {
+        if (at == 0 || (at >= 2 && line.compare(at - 2, 2, ": ") == 0)) line.erase(at, prefix.size());
+        else at += prefix.size();
+    }
+    return line;
+}
+
 }  // namespace
 
 FileStamps StampSceneFiles(const std::string& assetsRoot) {
@@ -141,7 +152,7 @@ bool HotReload::Update(host::Engine& engine) {
         host::LogLine("reload (" + cause + "): scene " + std::to_string(engine.ActiveSceneIndex()) +
                       " starts again from the files" + checked);
     } else {
-        errorLine_ = error;
+        errorLine_ = BelowRoot(engine.Assets(), error);
         host::LogLine("reload (" + cause + ") failed, the running scene goes on" + checked + ": " + error);
     }
     return true;

@@ -76,7 +76,8 @@ public:
     // before the game's ticks. True when it reloaded or tried to.
     bool Update(host::Engine& engine);
 
-    // The first fault of the last reload, one line; empty after a reload that succeeded.
+    // The first fault of the last reload, one line, with the files it names written below the
+    // assets folder ("templates/x.json: /objects/0/name: ..."); empty after a reload that succeeded.
     const std::string& ErrorLine() const { return errorLine_; }
 
 private:

@@ -529,14 +529,16 @@ std::string FitLine(const Font& font, std::string_view text, float size, float w
 void FrameBuilder::AddStatusLine(std::string_view text, int width, int height, FrameData& out) {
     if (text.empty() || width <= 0 || height <= 0) return;
     const Vec2 picture(static_cast<float>(width), static_cast<float>(height));
-    // Readable on a phone-sized window; a long line first shrinks a little, then is cut.
-    const float preferred = std::clamp(picture.y / 48.0f, 12.0f, 24.0f);
+    // Readable on a phone-sized window; a long line first shrinks to the smallest readable size,
+    // then is cut.
+    constexpr float kSmallest = 12.0f;
+    const float preferred = std::clamp(picture.y / 48.0f, kSmallest, 24.0f);
     const float margin = preferred * 0.5f;
     const float room = picture.x - 2.0f * margin;
     if (room <= 0.0f) return;
     const Font& font = resources_.regular;
     const float measured = font.Measure(text, preferred);
-    const float size = measured > room ? std::max(preferred * 0.75f, preferred * room / measured) : preferred;
+    const float size = measured > room ? std::max(kSmallest, preferred * room / measured) : preferred;
     const std::string line = FitLine(font, text, size, room);
     const float barHeight = font.LineHeight(preferred) + margin;  // the same for every line
 

@@ -201,7 +201,8 @@ TEST_F(LevelReload, ABadEditKeepsTheRunningSceneAndNamesTheFileAndPlace) {
         Write(file, c.edit(good));
         Play(1.0);
         const std::string line = reload_->ErrorLine();
-        EXPECT_EQ(line.find((root_ / c.file).string() + c.place), 0u) << line;
+        EXPECT_EQ(line.find(std::string(c.file) + c.place), 0u) << line;
+        EXPECT_EQ(line.find(root_.string()), std::string::npos) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         EXPECT_NE(engine().Find(running), nullptr) << "the running scene goes on";
         EXPECT_EQ(engine().GetTime().frameCount, frame + 60);
