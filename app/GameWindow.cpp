@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/HotReload.h"
 #include "host/Log.h"
 #include "host/audio/AudioSystem.h"
 #include "host/render/Renderer.h"

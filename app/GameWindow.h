@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/HotReload.h"
 #include "app/Runner.h"
 #include "app/Session.h"
 #include "host/render/Gl.h"
@@ -23,6 +22,8 @@ class Renderer;
 }
 
 namespace app {
+
+class HotReload;
 
 class GameWindow {
 public:

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "host/AssetDatabase.h"
 #include "host/Engine.h"
 #include "host/Log.h"
@@ -54,19 +56,22 @@ FileStamps StampSceneFiles(const std::string& assetsRoot) {
     FileStamps stamps;
     const fs::path root(assetsRoot);
     for (const char* folder : kSceneFolders) {
+        const fs::path top = root / folder;
+        const size_t rootLength = top.native().size() - std::char_traits<char>::length(folder);
         std::error_code ec;
         // Files may come and go while they are listed (an editor saving): what cannot be read now
         // is left out and seen at the next look.
-        for (auto it = fs::recursive_directory_iterator(root / folder, ec); !ec && it != fs::recursive_directory_iterator();
+        for (auto it = fs::recursive_directory_iterator(top, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec)) {
-            std::error_code fileError;
-            if (it->path().extension() != ".json" || !it->is_regular_file(fileError)) continue;
-            const uintmax_t size = it->file_size(fileError);
-            if (fileError) continue;
-            const auto modified = it->last_write_time(fileError);
-            if (fileError) continue;
-            stamps[it->path().lexically_relative(root).generic_string()] =
-                FileStamp{static_cast<uint64_t>(size), static_cast<int64_t>(modified.time_since_epoch().count())};
+            const std::string& path = it->path().native();
+            if (path.size() < 5 || path.compare(path.size() - 5, 5, ".json") != 0) continue;
+            std::error_code typeError;
+            struct stat info;
+            // One stat for both the size and the time, where the file system's calls would take two.
+            if (!it->is_regular_file(typeError) || ::stat(path.c_str(), &info) != 0) continue;
+            stamps[path.substr(rootLength)] =
+                FileStamp{static_cast<uint64_t>(info.st_size),
+                          static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
         }
     }
     return stamps;

@@ -20,7 +20,7 @@ namespace app {
 // What shows that a file was written: its size and its modification time.
 struct FileStamp {
     uint64_t size = 0;
-    int64_t modified = 0;  // ticks of the file system's clock
+    int64_t modified = 0;  // nanoseconds since 1970
     bool operator==(const FileStamp&) const = default;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/GameWindow.h"
+#include "app/HotReload.h"
 #include "app/Runner.h"
 #include "host/Log.h"
 
