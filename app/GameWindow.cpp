@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/HotReload.h"
 #include "host/Log.h"
 #include "host/audio/AudioSystem.h"
 #include "host/render/Renderer.h"
@@ -17,6 +18,12 @@ namespace {
 constexpr bool kEscapeQuits = false;
 #else
 constexpr bool kEscapeQuits = true;
+#endif
+// The page's files are packed into it and never change.
+#ifdef __EMSCRIPTEN__
+constexpr bool kHotReload = false;
+#else
+constexpr bool kHotReload = true;
 #endif
 constexpr int kDesignWidth = 720;
 constexpr int kDesignHeight = 1280;
@@ -136,6 +143,12 @@ bool GameWindow::Open(const RunOptions& options, std::string& error) {
         for (auto& apply : pending_) apply();
         pending_.clear();
     });
+    if (kHotReload) {
+        hotReload_ = std::make_unique<HotReload>(WatchSceneFiles(session_.Engine().Config().assetsRoot));
+        session_.Engine().AddHook(host::FramePhase::Input, [this] {
+            if (hotReload_->Update(session_.Engine())) renderer_->SetStatusLine(hotReload_->ErrorLine());
+        });
+    }
     return true;
 }
 
@@ -171,7 +184,9 @@ void GameWindow::Handle(const SDL_Event& ev) {
         case SDL_QUIT: session_.RequestQuit(); break;
         case SDL_KEYDOWN:
             if (kEscapeQuits && ev.key.keysym.sym == SDLK_ESCAPE) session_.RequestQuit();
-            else if (!ev.key.repeat)
+            else if (hotReload_ && ev.key.keysym.sym == SDLK_F5) {
+                if (!ev.key.repeat) hotReload_->Request();
+            } else if (!ev.key.repeat)
                 pending_.push_back([&input, key = ev.key.keysym.sym] { input.PressKey(key); });
             break;
         case SDL_KEYUP: pending_.push_back([&input, key = ev.key.keysym.sym] { input.ReleaseKey(key); }); break;

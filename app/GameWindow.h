@@ -3,6 +3,8 @@
 // step (events, the game's frame, the drawing) that the desktop loop and the browser's frame
 // callback both call. Mouse and touch are the pointer; losing focus, minimising or hiding the
 // window hides the game through the platform's hide path, and while hidden the step draws nothing.
+// On the desktop the running scene reloads when its files change or F5 is pressed (app/HotReload.h),
+// a failed reload's error shown on a bar at the top.
 
 #include <SDL.h>
 
@@ -21,6 +23,8 @@ class Renderer;
 }
 
 namespace app {
+
+class HotReload;
 
 class GameWindow {
 public:
@@ -46,6 +50,8 @@ public:
     long FramesDrawn() const { return framesDrawn_; }
     SDL_Window* Window() const { return window_; }
     Session& GetSession() { return session_; }
+    // Null where the files cannot change under the game (the browser).
+    const HotReload* Reloader() const { return hotReload_.get(); }
 
 private:
     // Keeps the GL driver at most kFramesInFlight frames behind the game (see AfterSwap).
@@ -74,6 +80,7 @@ private:
     SDL_GLContext context_ = nullptr;
     Session session_;
     std::unique_ptr<host::Renderer> renderer_;
+    std::unique_ptr<HotReload> hotReload_;
     FrameFence fence_;
     std::vector<std::function<void()>> pending_;
     bool hidden_ = false;

@@ -506,4 +506,55 @@ void FrameBuilder::DrawText(Canvas2D& c, const Text& text, const CanvasRect& rec
     }
 }
 
+namespace {
+
+// The longest start of `text` that, followed by the ellipsis, fits in `width` at `size`; cut
+// between characters, never inside one.
+std::string FitLine(const Font& font, std::string_view text, float size, float width) {
+    if (font.Measure(text, size) <= width) return std::string(text);
+    const std::string_view ellipsis = "...";
+    size_t fits = 0, over = text.size();
+    while (over - fits > 1) {
+        size_t mid = fits + (over - fits) / 2;
+        while (mid > fits && (static_cast<unsigned char>(text[mid]) & 0xC0) == 0x80) --mid;
+        if (mid == fits) break;
+        if (font.Measure(std::string(text.substr(0, mid)) + std::string(ellipsis), size) <= width) fits = mid;
+        else over = mid;
+    }
+    return std::string(text.substr(0, fits)) + std::string(ellipsis);
+}
+
+}  // namespace
+
+void FrameBuilder::AddStatusLine(std::string_view text, int width, int height, FrameData& out) {
+    if (text.empty() || width <= 0 || height <= 0) return;
+    const Vec2 picture(static_cast<float>(width), static_cast<float>(height));
+    // Readable on a phone-sized window; a long line first shrinks to the smallest readable size,
+    // then is cut.
+    constexpr float kSmallest = 12.0f;
+    const float preferred = std::clamp(picture.y / 48.0f, kSmallest, 24.0f);
+    const float margin = preferred * 0.5f;
+    const float room = picture.x - 2.0f * margin;
+    if (room <= 0.0f) return;
+    const Font& font = resources_.regular;
+    const float measured = font.Measure(text, preferred);
+    const float size = measured > room ? std::max(kSmallest, preferred * room / measured) : preferred;
+    const std::string line = FitLine(font, text, size, room);
+    const float barHeight = font.LineHeight(preferred) + margin;  // the same for every line
+
+    // Pixels with y up, as the canvases place theirs.
+    const Mat4 toCentred = glm::translate(Mat4(1.0f), Vec3(-picture * 0.5f, 0.0f));
+    Canvas2D c(out.uiVertices, toCentred, picture * 0.5f);
+    const AtlasRegion& white = resources_.atlas.Region(resources_.sprites.White().region);
+    c.Rect({0.0f, picture.y - barHeight}, picture, CenterUv(white), CenterUv(white), Pack({0.45f, 0.05f, 0.1f, 0.9f}), 0.0f);
+    glyphs_.clear();
+    font.Layout(line, size, 0.0f, 0.0f, glyphs_);
+    const Vec2 origin(margin, picture.y - barHeight * 0.5f);
+    const Rgba ink = Pack({1.0f, 1.0f, 1.0f, 1.0f});
+    for (const PlacedGlyph& g : glyphs_) {
+        const AtlasRegion& r = resources_.atlas.Region(g.region);
+        c.Rect(origin + g.min, origin + g.max, SpriteUv(r, 0, 0), SpriteUv(r, 1, 1), ink, 1.0f);
+    }
+}
+
 }  // namespace host

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/MathTypes.h"
@@ -42,6 +43,9 @@ public:
     // Fills `out` for a picture of `width` by `height` pixels; the rendering camera's aspect is
     // set to match.
     void Build(Engine& engine, int width, int height, FrameData& out);
+    // Adds one line of text on a bar across the top of a `width` by `height` picture, over all else
+    // (the program's own messages); a line too long for the picture ends in "...".
+    void AddStatusLine(std::string_view text, int width, int height, FrameData& out);
 
 private:
     struct WorldItem {

@@ -209,6 +209,7 @@ struct Renderer::Impl {
     FrameBuilder builder{resources, meshes};
     FrameData frame;
     RenderStats stats;
+    std::string statusLine;
 
     GLuint meshProgram = 0, quadProgram = 0, outlineProgram = 0;
     GLint uViewProjection = -1, uCameraPosition = -1, uLightDirection = -1, uLightColor = -1, uAmbient = -1;
@@ -574,8 +575,11 @@ bool Renderer::Init(const std::string& assetsRoot, std::string& error) {
 void Renderer::RenderFrame(Engine& engine, int width, int height) {
     if (!impl_->ready || width <= 0 || height <= 0) return;
     impl_->builder.Build(engine, width, height, impl_->frame);
+    impl_->builder.AddStatusLine(impl_->statusLine, width, height, impl_->frame);
     impl_->Draw(width, height);
 }
+
+void Renderer::SetStatusLine(std::string text) { impl_->statusLine = std::move(text); }
 
 bool Renderer::RenderToPixels(Engine& engine, int width, int height, std::vector<uint8_t>& rgba, std::string& error) {
     Impl& r = *impl_;

@@ -46,6 +46,9 @@ public:
     // Draws one frame into the framebuffer bound now, `width` by `height` pixels, and sets the
     // rendering camera's aspect to match.
     void RenderFrame(Engine& engine, int width, int height);
+    // One line of text on a bar across the top of every frame drawn from now on, over everything
+    // (the program's own messages, not the game's); empty takes it away.
+    void SetStatusLine(std::string text);
     // Draws one frame into an offscreen target (smoothed edges) and reads it back as RGBA rows,
     // top row first. Leaves the framebuffer binding as it was.
     bool RenderToPixels(Engine& engine, int width, int height, std::vector<uint8_t>& rgba, std::string& error);

@@ -1,5 +1,5 @@
 // The window's frame step with SDL's offscreen video driver: a hidden window draws nothing and the
-// game is hidden through the platform path until the window is shown again.
+// game is hidden through the platform path until the window is shown again; F5 reloads the scene.
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,22 @@
 #include <string>
 
 #include "app/GameWindow.h"
+#include "app/HotReload.h"
 #include "app/Runner.h"
 #include "host/Log.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+void PushKey(SDL_Window* window, SDL_Keycode key) {
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.windowID = SDL_GetWindowID(window);
+    ev.key.state = SDL_PRESSED;
+    ev.key.keysym.sym = key;
+    SDL_PushEvent(&ev);
+}
 
 void PushWindowEvent(SDL_Window* window, Uint8 which) {
     SDL_Event ev{};
@@ -78,6 +88,51 @@ TEST(GameWindow, AHiddenWindowDrawsNoFrameUntilShown) {
     for (size_t at = 0; (at = trace.str().find(R"("action":"show")", at)) != std::string::npos; ++at) ++shows;
     EXPECT_EQ(hides, 3u);
     EXPECT_EQ(shows, 3u);
+}
+
+TEST(GameWindow, F5ReloadsTheSceneAndABrokenFileKeepsItWithTheErrorShown) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    app::RegisterAllTypes();
+    host::SetLogQuiet(true);
+    const fs::path dir = fs::temp_directory_path() / ("smooch-window-reload-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(SMOOCH_ASSETS_DIR, dir / "assets", fs::copy_options::recursive);
+    app::RunOptions options;
+    options.assetsDir = (dir / "assets").string();
+    options.dataDir = (dir / "data").string();
+    options.scene = 0;
+    {
+        app::GameWindow game;
+        std::string error;
+        if (!game.Open(options, error)) GTEST_SKIP() << "no window here: " << error;
+        ASSERT_NE(game.Reloader(), nullptr);
+        ASSERT_TRUE(game.Step());
+        host::Engine& engine = game.GetSession().Engine();
+        auto gameManager = [&] {
+            host::GameObject* o = engine.FindObject("GameManager");
+            return o ? o->Id() : host::ObjectId{};
+        };
+        const host::ObjectId first = gameManager();
+        ASSERT_NE(engine.Find(first), nullptr);
+
+        PushKey(game.Window(), SDLK_F5);
+        ASSERT_TRUE(game.Step());
+        EXPECT_EQ(engine.Find(first), nullptr) << "the scene started again";
+        const host::ObjectId second = gameManager();
+        EXPECT_NE(engine.Find(second), nullptr);
+        EXPECT_EQ(game.Reloader()->ErrorLine(), "");
+
+        std::ofstream(dir / "assets/templates/items/bomb.json") << "{\"objects\": [";
+        PushKey(game.Window(), SDLK_F5);
+        ASSERT_TRUE(game.Step());
+        ASSERT_TRUE(game.Step());
+        EXPECT_NE(engine.Find(second), nullptr) << "the running scene goes on";
+        EXPECT_EQ(game.Reloader()->ErrorLine().find("templates/items/bomb.json: "), 0u)
+            << game.Reloader()->ErrorLine();
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -211,6 +211,42 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {
     EXPECT_FALSE(error.empty());
 }
 
+// The status line: a bar across the top with light text on it, the rest of the picture as it was,
+// one line tall however long the text, and gone again once it is empty.
+TEST_F(RenderTest, StatusLineIsOneBarAcrossTheTop) {
+    const int w = 240, h = 160;
+    auto barRows = [&] {
+        int rows = 0;
+        for (int y = 0; y < h && !IsClear(At(w / 2, y)); ++y) ++rows;
+        return rows;
+    };
+    auto inkInRows = [&](int from, int to) {
+        int ink = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < w; ++x) ink += At(x, y).g > 120 ? 1 : 0;
+        return ink;
+    };
+    renderer_->SetStatusLine("assets/scenes/level1.json: /objects/3/name: expected a string");
+    Render(w, h);
+    const int bar = barRows();
+    EXPECT_GE(bar, 12);
+    EXPECT_LT(bar, h / 4);
+    const Pixel barColour = At(1, 1);
+    EXPECT_GT(barColour.r, barColour.g + 40) << "a red bar";
+    EXPECT_GT(inkInRows(0, bar), 40) << "with light text";
+    for (int y = bar; y < h; ++y) ASSERT_TRUE(IsClear(At(w / 2, y)) && IsClear(At(2, y))) << "row " << y;
+
+    renderer_->SetStatusLine(std::string(400, 'W') + " the end");
+    Render(w, h);
+    EXPECT_EQ(barRows(), bar) << "a long line stays one line";
+    EXPECT_GT(inkInRows(0, bar), 40);
+
+    renderer_->SetStatusLine("");
+    Render(w, h);
+    EXPECT_TRUE(IsClear(At(1, 1)));
+    EXPECT_TRUE(IsClear(At(w / 2, 2)));
+}
+
 // The demo scene of the renderer loads and shows its primitives where its camera sees them. Set
 // SMOOCH_RENDER_DEMO_PNG to a file name to keep the picture.
 TEST(RenderDemoTest, DemoSceneShowsItsPrimitives) {
