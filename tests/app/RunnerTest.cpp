@@ -125,7 +125,7 @@ TEST_F(RunnerTest, CheckPassesOnTheAssetsAndFailsOnABrokenCopy) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(app::RunCheck(o), 1);
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("scenes/demo.json: /objects/0/components/0/beatSeconds: expected number, got \"one\""),
+    EXPECT_NE(errors.find("scenes/demo.json: /objects/0 \"Director\"/components/0/beatSeconds: expected number, got \"one\""),
               std::string::npos)
         << errors;
 }

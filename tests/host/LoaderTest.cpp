@@ -306,32 +306,32 @@ TEST_F(LoaderTest, BadFilesFailWithFileAndPointerAndCreateNothing) {
     const BadCase cases[] = {
         {"scenes/syntax.json", "line 3, column 17", "syntax error"},
         {"scenes/top_array.json", "", "expected an object at the top, got an empty array"},
-        {"scenes/unknown_type.json", "/objects/0/components/0/type", "unknown component type \"Nope\""},
-        {"scenes/unknown_field.json", "/objects/0/components/0/cuont", "unknown field \"cuont\" on LoaderProbe (did you mean \"count\"?)"},
-        {"scenes/fraction.json", "/objects/0/components/0/count", "expected integer, got 2.5"},
+        {"scenes/unknown_type.json", "/objects/0 \"A\"/components/0/type", "unknown component type \"Nope\""},
+        {"scenes/unknown_field.json", "/objects/0 \"A\"/components/0/cuont", "unknown field \"cuont\" on LoaderProbe (did you mean \"count\"?)"},
+        {"scenes/fraction.json", "/objects/0 \"A\"/components/0/count", "expected integer, got 2.5"},
         {"scenes/missing_name.json", "/objects/0", "missing \"name\""},
-        {"scenes/duplicate_id.json", "/objects/1/id", "duplicate id \"x\""},
-        {"scenes/dangling_ref.json", "/objects/0/components/0/friend/ref", "no object with id \"ghost\""},
-        {"scenes/no_component.json", "/objects/0/components/0/partner", "object \"m\" has no LoaderProbe component"},
-        {"scenes/wrong_asset.json", "/objects/0/components/0/settings", "other.json is a LoaderOther, not a LoaderSettings"},
-        {"scenes/unknown_op.json", "/objects/0/components/0/onPing/0/op", "LoaderProbe has no operation \"Pong\""},
-        {"scenes/bad_arg.json", "/objects/0/components/0/onPing/0/arg", "expected integer, got \"x\""},
-        {"scenes/missing_file.json", "/objects/0/components/0/settings", "data/missing.json: file not found"},
-        {"scenes/outside.json", "/objects/0/components/0/spawn", "../outside.json: leaves the assets folder"},
-        {"scenes/symlink.json", "/objects/0/components/0/settings", "data/escape.json: leaves the assets folder"},
-        {"scenes/cycle.json", "/objects/0/components/0/settings",
+        {"scenes/duplicate_id.json", "/objects/1 \"B\"/id", "duplicate id \"x\""},
+        {"scenes/dangling_ref.json", "/objects/0 \"A\"/components/0/friend/ref", "no object with id \"ghost\""},
+        {"scenes/no_component.json", "/objects/0 \"A\"/components/0/partner", "object \"m\" has no LoaderProbe component"},
+        {"scenes/wrong_asset.json", "/objects/0 \"A\"/components/0/settings", "other.json is a LoaderOther, not a LoaderSettings"},
+        {"scenes/unknown_op.json", "/objects/0 \"A\"/components/0/onPing/0/op", "LoaderProbe has no operation \"Pong\""},
+        {"scenes/bad_arg.json", "/objects/0 \"A\"/components/0/onPing/0/arg", "expected integer, got \"x\""},
+        {"scenes/missing_file.json", "/objects/0 \"A\"/components/0/settings", "data/missing.json: file not found"},
+        {"scenes/outside.json", "/objects/0 \"A\"/components/0/spawn", "../outside.json: leaves the assets folder"},
+        {"scenes/symlink.json", "/objects/0 \"A\"/components/0/settings", "data/escape.json: leaves the assets folder"},
+        {"scenes/cycle.json", "/objects/0 \"A\"/components/0/settings",
          "reference cycle data/cycle_a.json -> data/cycle_b.json -> templates/cycle.json -> data/cycle_a.json"},
-        {"scenes/layer.json", "/objects/0/layer", "layer 32 outside 0..31"},
-        {"scenes/table_rows.json", "/objects/0/components/0/weights",
+        {"scenes/layer.json", "/objects/0 \"A\"/layer", "layer 32 outside 0..31"},
+        {"scenes/table_rows.json", "/objects/0 \"A\"/components/0/weights",
          "1 entries where \"tags\" has 2 (the lists are the columns of one table)"},
-        {"scenes/table_short.json", "/objects/0/components/0/tags", "a table of 1 rows; at least 2 needed"},
+        {"scenes/table_short.json", "/objects/0 \"A\"/components/0/tags", "a table of 1 rows; at least 2 needed"},
         // Hostile input meets a limit with the place, never the stack or the memory.
         {"scenes/deep.json", "/objects/0/components/0/tags/0/0/0", "nested deeper than 256 levels"},
         {"scenes/duplicate_key.json", "/objects/0/name", "duplicate key \"name\""},
         {"scenes/long_string.json", "/objects/0/components/0/label", "string of 70000 bytes, longer than 65536"},
         {"scenes/big_number.json", "", "number overflow parsing '1e400'"},
-        {"scenes/range.json", "/objects/0/components/0/count", "\"count\" -1 outside 0..100"},
-        {"scenes/zero.json", "/objects/0/components/0/settings", "data/zero.json: leaves the assets folder"},
+        {"scenes/range.json", "/objects/0 \"A\"/components/0/count", "\"count\" -1 outside 0..100"},
+        {"scenes/zero.json", "/objects/0 \"A\"/components/0/settings", "data/zero.json: leaves the assets folder"},
     };
     const std::string root = DataRoot("bad");
     std::vector<std::string> buildList;
@@ -361,7 +361,7 @@ TEST_F(LoaderTest, BadFilesFailWithFileAndPointerAndCreateNothing) {
     // The wording designers see, exactly.
     const std::string file = "scenes/wrong_type.json";
     EXPECT_FALSE(engine.Assets().LoadScene(file, error));
-    EXPECT_EQ(error, root + "/" + file + ": /objects/1/children/0/components/1/count: expected integer, got \"ten\"");
+    EXPECT_EQ(error, root + "/" + file + ": /objects/1 \"B\"/children/0 \"C\"/components/1/count: expected integer, got \"ten\"");
 }
 
 TEST_F(LoaderTest, AssetCheckPassesAGoodFolderAndReportsEachBrokenFile) {
@@ -373,7 +373,7 @@ TEST_F(LoaderTest, AssetCheckPassesAGoodFolderAndReportsEachBrokenFile) {
     EXPECT_EQ(host::CheckAssets(broken, errors), 4);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], broken + "/data/bad.json: /volume: expected number, got \"loud\"");
-    EXPECT_EQ(errors[1], broken + "/templates/typo.json: /objects/0/components/0/cuont: unknown field \"cuont\" on LoaderProbe"
+    EXPECT_EQ(errors[1], broken + "/templates/typo.json: /objects/0 \"Typo\"/components/0/cuont: unknown field \"cuont\" on LoaderProbe"
                          " (did you mean \"count\"?)");
 }
 
