@@ -451,3 +451,60 @@ TEST_F(HostileFilesTest, AssetCheckReadsControllersAndStringTablesByThePathRules
 }
 
 }  // namespace
+
+// A file with many mistakes lists them all at once, so a designer fixes them in one round.
+using ManyFaultsTest = HostileFilesTest;
+
+TEST_F(ManyFaultsTest, EveryFaultOfAFileIsListedInFileOrderWithTheObjectNames) {
+    Write("data/two.json", R"({"type": "LoaderSettings", "volume": "loud", "nope": 1})");
+    Write("scenes/multi.json", R"({"name": "Multi", "objects": [
+        {"name": "First", "components": [{"type": "LoaderProbe", "count": "three", "settings": {"asset": "data/two.json"}}]},
+        {"name": "Area", "children": [
+            {"name": "Man", "postion": [0, 0, 0], "components": [{"type": "LoaderProbe", "partner": {"ref": "ghost"}}]}]},
+        {"name": "Broken", "id": "broken", "layer": 40, "components": [{"type": "LoaderProbe"}, {"type": "Nope"}]},
+        {"name": "Last", "components": [{"type": "LoaderMarker"}, {"type": "LoaderProbe", "marker": {"ref": "broken"}}]}]})");
+    const std::string root = root_.string();
+    host::AssetDatabase db(root);
+    std::string error;
+    EXPECT_FALSE(db.LoadScene("scenes/multi.json", error));
+    const std::string file = root + "/scenes/multi.json: ";
+    // Fields are read after every object, yet the list keeps the file's order; the reference to
+    // the object whose component failed is not a second fault.
+    EXPECT_EQ(error, file + "/objects/0 \"First\"/components/0/count: expected integer, got \"three\"\n" +
+                     file + "/objects/0 \"First\"/components/0/settings: " + root +
+                     "/data/two.json: /volume: expected number, got \"loud\" (and more errors in that file)\n" +
+                     file + "/objects/1 \"Area\"/children/0 \"Man\"/postion: unknown key \"postion\"\n" +
+                     file + "/objects/1 \"Area\"/children/0 \"Man\"/components/0/partner/ref: no object with id \"ghost\" in this file\n" +
+                     file + "/objects/2 \"Broken\"/layer: layer 40 outside 0..31\n" +
+                     file + "/objects/2 \"Broken\"/components/1/type: unknown component type \"Nope\"");
+    EXPECT_FALSE(db.LoadAsset("data/two.json", error));
+    EXPECT_EQ(error, root + "/data/two.json: /volume: expected number, got \"loud\"\n" + root +
+                         "/data/two.json: /nope: unknown field \"nope\" on LoaderSettings");
+}
+
+TEST_F(ManyFaultsTest, ALongListIsCutAndAHostileFileStopsBeingRead) {
+    struct Case {
+        int faults;
+        const char* last;  // the line after the first fifty
+    };
+    for (const Case& c : {Case{50, nullptr}, Case{61, "... and 11 more errors"},
+                          Case{3000, "... and 950 more errors (the check stops after 1000)"}}) {
+        SCOPED_TRACE(c.faults);
+        std::string objects;
+        for (int i = 0; i < c.faults; ++i) objects += std::string(i ? "," : "") + R"({"name": "O", "layer": -1})";
+        Write("scenes/many.json", R"({"name": "Many", "objects": [)" + objects + "]}");
+        std::string error;
+        EXPECT_FALSE(host::AssetDatabase(root_.string()).LoadScene("scenes/many.json", error));
+        std::vector<std::string> lines;
+        for (size_t start = 0, end; start <= error.size(); start = end + 1) {
+            end = std::min(error.find('\n', start), error.size());
+            lines.push_back(error.substr(start, end - start));
+        }
+        const std::string file = (root_ / "scenes/many.json").string() + ": ";
+        ASSERT_EQ(lines.size(), c.last ? 51u : 50u);
+        EXPECT_EQ(lines[49], file + "/objects/49 \"O\"/layer: layer -1 outside 0..31");
+        if (c.last) {
+            EXPECT_EQ(lines[50], file + c.last);
+        }
+    }
+}
