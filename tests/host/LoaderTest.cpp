@@ -508,3 +508,27 @@ TEST_F(ManyFaultsTest, ALongListIsCutAndAHostileFileStopsBeingRead) {
         }
     }
 }
+
+TEST_F(ManyFaultsTest, ALevelLackingWhatPlayNeedsIsWarnedOfAndStillPasses) {
+    Write("scenes/build.json", R"({"scenes": ["scenes/level.json"]})");
+    const std::string objects = R"("objects": [
+        {"name": "A", "components": [{"type": "LoaderProbe", "friend": {"ref": "b"}, "settings": null}]},
+        {"name": "B", "id": "b", "components": [{"type": "LoaderMarker"}]}])";
+    Write("scenes/level.json", R"({"name": "Level", )" + objects + "}");
+    Write("scenes/demo.json", R"({"name": "Demo", "objects": [{"name": "Lone"}]})");  // not a level
+    const std::vector<host::LevelNeed> needs = {
+        {{"LoaderMarker"}, {}},
+        {{"LoaderProbe"}, {"friend", "spawn", "settings"}},
+        {{"Nope", "Other", "Third"}, {}},
+    };
+    std::vector<std::string> errors, warnings;
+    EXPECT_EQ(host::CheckAssets(root_.string(), errors, &warnings, needs), 3);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    const std::string level = (root_ / "scenes/level.json").string();
+    const std::vector<std::string> expected = {
+        level + ": warning: LoaderProbe has no spawn: the level cannot be played",
+        level + ": warning: LoaderProbe has no settings: the level cannot be played",
+        level + ": warning: no Nope, Other or Third: the level cannot be played",
+    };
+    EXPECT_EQ(warnings, expected);
+}
