@@ -461,7 +461,10 @@ private:
             Recover([&] { plan.scale = ParseVec<3>(*it, Child(pointer, "scale")); });
         if (auto it = v.find("components"); it != v.end()) Recover([&] {
             const std::string at = Child(pointer, "components");
-            if (!it->is_array()) Expected(at, "an array of components", *it);
+            if (!it->is_array()) {
+                failedComponents_.insert(index);
+                Expected(at, "an array of components", *it);
+            }
             for (size_t i = 0; i < it->size(); ++i) try {
                 const std::string cat = Child(at, i);
                 const Json& c = RequireObject((*it)[i], cat, "a component");
