@@ -279,10 +279,14 @@ std::string ShowPlace(const Json& doc, std::string_view pointer) {
         const std::string token = Unescape(piece);
         size_t position = 0;
         at = Step(at, token, position);
-        shown += ShowPointer("/" + std::string(piece));
+        std::string part(1, '/');
+        part.append(piece);
+        shown += ShowPointer(part);
         if (level == Level::ObjectList && at && at->is_object()) {
-            if (auto name = at->find("name"); name != at->end() && name->is_string())
-                shown += " " + Quote(name->get_ref<const std::string&>());
+            if (auto name = at->find("name"); name != at->end() && name->is_string()) {
+                shown.push_back(' ');
+                shown += Quote(name->get_ref<const std::string&>());
+            }
             level = Level::Object;
         } else if ((level == Level::Top && token == "objects") || (level == Level::Object && token == "children")) {
             level = Level::ObjectList;
@@ -856,28 +860,41 @@ std::shared_ptr<const ObjectTemplate> AssetDatabase::LoadResource(std::string_vi
 
 bool AssetDatabase::LoadBuildList(std::vector<std::string>& scenePaths, std::string& error) {
     const std::string path = "scenes/build.json";
-    try {
-        const Json doc = ReadJson(DisplayPath(path));
+    Json doc;
+    Failures failures;
+    // Each entry is checked on its own, so every bad one is listed.
+    auto recover = [&](auto&& step) {
+        try {
+            step();
+        } catch (const Failure& f) {
+            failures.list.push_back(f);
+        }
+    };
+    std::vector<std::string> keys;
+    recover([&] {
+        doc = ReadJson(DisplayPath(path));
         RequireObject(doc, "", "an object at the top");
-        CheckKeys(doc, "", {"scenes"});
+        for (const auto& item : doc.items())
+            if (!KeyAllowed(item.key(), {"scenes"})) recover([&] { UnknownKey("", item.key()); });
         const Json& scenes = Require(doc, "", "scenes");
         if (!scenes.is_array()) Expected("/scenes", "an array of scene paths", scenes);
         if (scenes.empty()) Fail("/scenes", "no scenes listed");
-        std::vector<std::string> keys;
-        for (size_t i = 0; i < scenes.size(); ++i) {
+        for (size_t i = 0; i < scenes.size() && failures.list.size() < kStopAfterErrors; ++i) recover([&] {
             const std::string at = Child("/scenes", i);
             std::string key, pathError;
             if (!Resolve(ParseString(scenes[i], at), key, pathError)) Fail(at, pathError);
             std::error_code ec;
             if (!fs::is_regular_file(fs::path(DisplayPath(key)), ec)) Fail(at, DisplayPath(key) + ": file not found");
             keys.push_back(std::move(key));
-        }
-        scenePaths = std::move(keys);
-        return true;
-    } catch (const Failure& f) {
-        error = DisplayPath(path) + ": " + FailureText(f);
+        });
+    });
+    if (!failures.list.empty()) {
+        failures.stopped = failures.list.size() >= kStopAfterErrors;
+        error = ErrorLines(DisplayPath(path), doc, failures);
         return false;
     }
+    scenePaths = std::move(keys);
+    return true;
 }
 
 }  // namespace host

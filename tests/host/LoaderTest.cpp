@@ -532,3 +532,18 @@ TEST_F(ManyFaultsTest, ALevelLackingWhatPlayNeedsIsWarnedOfAndStillPasses) {
     };
     EXPECT_EQ(warnings, expected);
 }
+
+TEST_F(ManyFaultsTest, EveryBadEntryOfTheBuildListIsListed) {
+    Write("scenes/a.json", R"({"name": "A", "objects": []})");
+    Write("scenes/build.json", R"({"scenes": ["scenes/a.json", "scenes/gone.json", 3, "../a.json"], "extra": 1})");
+    host::AssetDatabase db(root_.string());
+    std::vector<std::string> scenes;
+    std::string error;
+    EXPECT_FALSE(db.LoadBuildList(scenes, error));
+    EXPECT_TRUE(scenes.empty());
+    const std::string root = root_.string(), file = root + "/scenes/build.json: ";
+    EXPECT_EQ(error, file + "/scenes/1: " + root + "/scenes/gone.json: file not found\n" +
+                     file + "/scenes/2: expected string, got 3\n" +
+                     file + "/scenes/3: " + root + "/../a.json: leaves the assets folder\n" +
+                     file + "/extra: unknown key \"extra\"");
+}
