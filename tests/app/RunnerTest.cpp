@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/Runner.h"
+#include "game/LevelNeeds.h"
+#include "host/Reflection.h"
 #include "host/Log.h"
 
 namespace {
@@ -135,6 +137,14 @@ TEST_F(RunnerTest, CheckPassesOnTheAssetsAndFailsOnABrokenCopy) {
 }
 
 TEST_F(RunnerTest, CheckWarnsOfALevelThatCannotBePlayedAndStillPasses) {
+    // A misspelt need would warn of every level, or of none.
+    for (const host::LevelNeed& need : game::LevelNeeds())
+        for (const std::string& type : need.types) {
+            const host::TypeInfo* info = host::TypeRegistry::Global().Find(type);
+            ASSERT_TRUE(info && info->isComponent) << type;
+            for (const std::string& field : need.fields) EXPECT_TRUE(info->FindField(field)) << type << "." << field;
+        }
+
     const fs::path copy = dir / "assets";
     fs::copy(SMOOCH_ASSETS_DIR, copy, fs::copy_options::recursive);
     const fs::path level = copy / "scenes/level2.json";
