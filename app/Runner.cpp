@@ -12,6 +12,7 @@
 #include "audio/Register.h"
 #include "fx/Register.h"
 #include "game/CameraTypes.h"
+#include "game/LevelNeeds.h"
 #include "game/Register.h"
 #include "host/AssetCheck.h"
 #include "host/Log.h"
@@ -257,11 +258,17 @@ void RegisterAllTypes() {
 
 int RunCheck(const RunOptions& options) {
     const std::string dir = options.checkDir.empty() ? options.assetsDir : options.checkDir;
-    std::vector<std::string> errors;
-    const int files = host::CheckAssets(dir, errors);
+    std::vector<std::string> errors, warnings;
+    const int files = host::CheckAssets(dir, errors, &warnings, game::LevelNeeds());
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-    std::printf("checked %d files under %s: %zu error%s\n", files, dir.c_str(), errors.size(),
-                errors.size() == 1 ? "" : "s");
+    for (const std::string& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
+    // One entry per failed file, holding each of its errors on a line.
+    if (errors.empty()) std::printf("checked %d files under %s: 0 errors", files, dir.c_str());
+    else std::printf("checked %d files under %s: %zu file%s with errors", files, dir.c_str(), errors.size(),
+                     errors.size() == 1 ? "" : "s");
+    if (!warnings.empty()) std::printf(", %zu warning%s", warnings.size(), warnings.size() == 1 ? "" : "s");
+    std::printf("\n");
+    // Warnings leave the exit code alone: a level in the making may lack pieces on purpose.
     return errors.empty() ? 0 : 1;
 }
 

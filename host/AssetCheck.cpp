@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <variant>
 
 #include "host/AssetDatabase.h"
+#include "host/ObjectTemplate.h"
 #include "host/SafeRead.h"
 #include "host/anim/AnimatorController.h"
 #include "host/audio/SoundFile.h"
@@ -54,9 +56,53 @@ int CheckSoundFiles(const fs::path& root, std::vector<std::string>& errors) {
     return static_cast<int>(sounds.size());
 }
 
+bool IsOneOf(const TypeInfo& type, const std::vector<std::string>& names) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+        if (std::find(names.begin(), names.end(), t->name) != names.end()) return true;
+    return false;
+}
+
+// Whether `component` authors `field` with a value other than null.
+bool Sets(const ObjectTemplate::ComponentPlan& component, const std::string& field) {
+    const std::vector<FieldInfo>& fields = component.type->fields;
+    for (size_t i = fields.size(); i-- > 0;) {
+        if (fields[i].name != field) continue;
+        for (const ObjectTemplate::FieldSetting& set : component.fields)
+            if (set.field == i && !std::holds_alternative<std::monostate>(set.value.value)) return true;
+        return false;
+    }
+    return false;
+}
+
+// "A", "A or B", "A, B or C".
+std::string Alternatives(const std::vector<std::string>& names) {
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return out;
+}
+
+void WarnOfMissingNeeds(const std::string& file, const ObjectTemplate& level, const std::vector<LevelNeed>& needs,
+                        std::vector<std::string>& warnings) {
+    const std::string consequence = ": the level cannot be played";
+    for (const LevelNeed& need : needs) {
+        std::vector<const ObjectTemplate::ComponentPlan*> found;
+        for (const ObjectTemplate::ObjectPlan& object : level.Objects())
+            for (const ObjectTemplate::ComponentPlan& component : object.components)
+                if (IsOneOf(*component.type, need.types)) found.push_back(&component);
+        if (found.empty()) {
+            warnings.push_back(file + ": warning: no " + Alternatives(need.types) + consequence);
+            continue;
+        }
+        for (const std::string& field : need.fields)
+            if (std::none_of(found.begin(), found.end(), [&](const auto* c) { return Sets(*c, field); }))
+                warnings.push_back(file + ": warning: " + found.front()->type->name + " has no " + field + consequence);
+    }
+}
+
 }  // namespace
 
-int CheckAssets(const std::string& assetsRoot, std::vector<std::string>& errors) {
+int CheckAssets(const std::string& assetsRoot, std::vector<std::string>& errors, std::vector<std::string>* warnings,
+                const std::vector<LevelNeed>& levelNeeds) {
     std::error_code ec;
     if (!fs::is_directory(assetsRoot, ec)) {
         errors.push_back(assetsRoot + ": assets folder not found");
@@ -117,6 +163,14 @@ int CheckAssets(const std::string& assetsRoot, std::vector<std::string>& errors)
         ++checked;
     }
     checked += CheckSoundFiles(assetsRoot, errors);
+    // Demo scenes stand alone; only the levels are held to what play needs.
+    std::vector<std::string> levels;
+    std::string error;
+    if (warnings && !levelNeeds.empty() && hasBuildList && db.LoadBuildList(levels, error)) {
+        for (const std::string& level : levels)
+            if (auto scene = db.LoadScene(level, error))
+                WarnOfMissingNeeds(db.DisplayPath(level), *scene->objects, levelNeeds, *warnings);
+    }
     return checked;
 }
 

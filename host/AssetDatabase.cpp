@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
 #include <typeindex>
 #include <utility>
@@ -193,9 +194,145 @@ Json ReadJson(const std::string& path) {
     return ParseText(text);
 }
 
+// A file's faults are listed up to kShownErrors, then counted; past kStopAfterErrors the file is
+// not read further, so a hostile one costs neither the time nor the output.
+constexpr size_t kShownErrors = 50;
+constexpr size_t kStopAfterErrors = 1000;
+
+// Every fault found in one file, in the order found: thrown once the whole file has been read
+// through, or as soon as it has kStopAfterErrors of them.
+struct Failures {
+    std::vector<Failure> list;
+    bool stopped = false;
+};
+
+// Thrown for a fault that only follows from one already noted (a reference to an object or a
+// component that failed), so the file's list holds each mistake once.
+struct AlreadyNoted {};
+
+// The escaped reference tokens of a JSON pointer ("/a~1b/0" gives "a~1b", "0").
+std::vector<std::string_view> PointerPieces(std::string_view pointer) {
+    std::vector<std::string_view> pieces;
+    while (!pointer.empty()) {
+        pointer.remove_prefix(1);  // the '/'
+        const size_t end = std::min(pointer.find('/'), pointer.size());
+        pieces.push_back(pointer.substr(0, end));
+        pointer.remove_prefix(end);
+    }
+    return pieces;
+}
+
+std::string Unescape(std::string_view piece) {
+    std::string out;
+    for (size_t i = 0; i < piece.size(); ++i) {
+        if (piece[i] == '~' && i + 1 < piece.size() && (piece[i + 1] == '0' || piece[i + 1] == '1')) {
+            out.push_back(piece[++i] == '0' ? '~' : '/');
+        } else {
+            out.push_back(piece[i]);
+        }
+    }
+    return out;
+}
+
+// The member or element `token` of `v`, its position among the members or elements (their count
+// when there is none such), and null when absent.
+const Json* Step(const Json* v, const std::string& token, size_t& position) {
+    position = 0;
+    if (v && v->is_object()) {
+        const auto& members = v->get_ref<const Json::object_t&>();
+        const auto it = members.find(token);
+        position = static_cast<size_t>(it - members.begin());
+        return it == members.end() ? nullptr : &it->second;
+    }
+    if (v && v->is_array()) {
+        position = v->size();
+        if (token.empty() || token.size() > 9 || token.find_first_not_of("0123456789") != std::string::npos)
+            return nullptr;
+        position = std::min(static_cast<size_t>(std::stoul(token)), v->size());
+        return position < v->size() ? &(*v)[position] : nullptr;
+    }
+    return nullptr;
+}
+
+// Where `pointer` lies in `doc`, as positions from the top: sorting by it gives file order.
+std::vector<size_t> FilePosition(const Json& doc, std::string_view pointer) {
+    std::vector<size_t> out;
+    const Json* at = &doc;
+    for (std::string_view piece : PointerPieces(pointer)) {
+        if (!at) break;
+        size_t position = 0;
+        at = Step(at, Unescape(piece), position);
+        out.push_back(position);
+    }
+    return out;
+}
+
+// A place as error lines show it: the pointer, with each object's name after its index at every
+// object level (`objects` at the top, `children` of an object), so the designer finds it.
+std::string ShowPlace(const Json& doc, std::string_view pointer) {
+    constexpr size_t kMaxShownPlace = 300;
+    enum class Level { Top, ObjectList, Object, Other };
+    Level level = Level::Top;
+    const Json* at = &doc;
+    std::string shown;
+    for (std::string_view piece : PointerPieces(pointer)) {
+        const std::string token = Unescape(piece);
+        size_t position = 0;
+        at = Step(at, token, position);
+        std::string part(1, '/');
+        part.append(piece);
+        shown += ShowPointer(part);
+        if (level == Level::ObjectList && at && at->is_object()) {
+            if (auto name = at->find("name"); name != at->end() && name->is_string()) {
+                shown.push_back(' ');
+                shown += Quote(name->get_ref<const std::string&>());
+            }
+            level = Level::Object;
+        } else if ((level == Level::Top && token == "objects") || (level == Level::Object && token == "children")) {
+            level = Level::ObjectList;
+        } else {
+            level = Level::Other;
+        }
+    }
+    if (shown.size() > kMaxShownPlace) {
+        size_t cut = kMaxShownPlace;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;  // UTF-8 boundary
+        shown = shown.substr(0, cut) + "...";
+    }
+    return shown;
+}
+
+// The error lines of one file ("FILE: PLACE: what is wrong"), in file order, the list cut at
+// kShownErrors.
+std::string ErrorLines(const std::string& file, const Json& doc, const Failures& failures) {
+    std::vector<std::pair<std::vector<size_t>, const Failure*>> sorted;
+    for (const Failure& f : failures.list) sorted.emplace_back(FilePosition(doc, f.pointer), &f);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string lines;
+    for (size_t i = 0; i < sorted.size() && i < kShownErrors; ++i) {
+        const Failure& f = *sorted[i].second;
+        lines += (i ? "\n" : "") + file + ": " + (f.pointer.empty() ? "" : ShowPlace(doc, f.pointer) + ": ") + f.message;
+    }
+    if (sorted.size() > kShownErrors) {
+        const size_t more = sorted.size() - kShownErrors;
+        lines += "\n" + file + ": ... and " + std::to_string(more) + " more error" + (more == 1 ? "" : "s");
+        if (failures.stopped) lines += " (the check stops after " + std::to_string(kStopAfterErrors) + ")";
+    }
+    return lines;
+}
+
+// A referenced file's error as a line of the file referring to it: its first error, which is
+// enough to see why; `smooch --check` lists that file's own errors in full.
+std::string FirstError(const std::string& error) {
+    const size_t end = error.find('\n');
+    return end == std::string::npos ? error : error.substr(0, end) + " (and more errors in that file)";
+}
+
 }  // namespace
 
-// Checks one file's JSON into a plan or an asset; throws Failure at the first fault.
+// Checks one file's JSON into a plan or an asset. A fault is noted and the check goes on with the
+// next field, component, object or reference, so one run finds all of a file's mistakes; a file
+// with any then fails as a whole (Failures), before anything of it is made.
 class AssetDatabase::FileParser {
 public:
     FileParser(AssetDatabase& db, bool sceneRefs) : db_(db), sceneRefs_(sceneRefs) {}
@@ -203,10 +340,35 @@ public:
     std::shared_ptr<const ObjectTemplate> ParseObjects(const Json& list, const std::string& pointer,
                                                        const std::string& key) {
         if (!list.is_array()) Expected(pointer, "an array of objects", list);
-        for (size_t i = 0; i < list.size(); ++i) CollectObject(list[i], Child(pointer, i), -1, 0);
+        for (size_t i = 0; i < list.size(); ++i) CollectOrNote(list[i], Child(pointer, i), -1, 0);
         // References may point forward, so fields are read once every object and id is known.
         for (const Pending& p : pending_) ParseFields(p);
+        Finish();
         return std::make_shared<const ObjectTemplate>(key, std::move(objects_));
+    }
+
+    // Runs one step of the check; a fault in it is noted and false returned.
+    template <typename Step>
+    bool Recover(Step&& step) const {
+        try {
+            step();
+            return true;
+        } catch (const Failure& f) {
+            Note(f);
+        } catch (const AlreadyNoted&) {
+        }
+        return false;
+    }
+
+    // Throws the faults noted so far, if any.
+    void Finish() const {
+        if (!failures_.empty()) throw Failures{std::move(failures_), false};
+    }
+
+    // Notes every unknown key (json::CheckKeys stops at the first); the check ignores them.
+    void CheckKeys(const Json& v, const std::string& pointer, std::initializer_list<std::string_view> allowed) const {
+        for (const auto& item : v.items())
+            if (!KeyAllowed(item.key(), allowed)) Recover([&] { UnknownKey(pointer, item.key()); });
     }
 
     std::shared_ptr<DataAsset> ParseAsset(const Json& doc, const std::string& key) {
@@ -218,10 +380,13 @@ public:
         std::vector<std::pair<const FieldInfo*, PlannedValue>> values;
         for (const auto& item : doc.items()) {
             if (item.key() == "type") continue;
-            const FieldInfo& field = FindField(*type, item.key(), Child("", item.key()));
-            CheckRange(field, item.value(), Child("", item.key()));
-            values.emplace_back(&field, ParseValue(field.type, item.value(), Child("", item.key())));
+            Recover([&] {
+                const FieldInfo& field = FindField(*type, item.key(), Child("", item.key()));
+                CheckRange(field, item.value(), Child("", item.key()));
+                values.emplace_back(&field, ParseValue(field.type, item.value(), Child("", item.key())));
+            });
         }
+        Finish();
         std::shared_ptr<DataAsset> asset = type->createAsset();
         const InstanceHandles none;
         for (const auto& [field, value] : values) field->set(*asset, ResolvePlannedValue(value, none));
@@ -241,6 +406,34 @@ private:
         std::string pointer;
     };
 
+    void Note(const Failure& f) const {
+        failures_.push_back(f);
+        if (failures_.size() >= kStopAfterErrors) throw Failures{std::move(failures_), true};
+    }
+
+    // CollectObject, with a fault that fails the whole object noted. What the object had already
+    // registered goes, and references to it or into it are not faults of their own.
+    void CollectOrNote(const Json& v, const std::string& pointer, int parent, int depth) {
+        const size_t kept = objects_.size();
+        if (Recover([&] { CollectObject(v, pointer, parent, depth); })) return;
+        if (objects_.size() == kept) {
+            for (auto it = ids_.begin(); it != ids_.end();)
+                it = static_cast<size_t>(it->second) >= kept ? ids_.erase(it) : std::next(it);
+            pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                          [&](const Pending& p) { return static_cast<size_t>(p.object) >= kept; }),
+                           pending_.end());
+        }
+        NoteIds(v, 0);
+    }
+
+    // The ids of a failed object and its children, so references to them say nothing more.
+    void NoteIds(const Json& v, int depth) {
+        if (!v.is_object() || depth > kMaxDepth) return;
+        if (auto id = v.find("id"); id != v.end() && id->is_string()) failedIds_.insert(id->get<std::string>());
+        if (auto children = v.find("children"); children != v.end() && children->is_array())
+            for (const Json& child : *children) NoteIds(child, depth + 1);
+    }
+
     void CollectObject(const Json& v, const std::string& pointer, int parent, int depth) {
         // Bounds the recursion, so a hostile file cannot exhaust the stack.
         if (depth > kMaxDepth) Fail(pointer, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
@@ -250,27 +443,33 @@ private:
         const int index = static_cast<int>(objects_.size());
         ObjectTemplate::ObjectPlan plan;
         plan.parent = parent;
-        plan.name = ParseString(Require(v, pointer, "name"), Child(pointer, "name"));
-        if (auto it = v.find("id"); it != v.end()) {
+        Recover([&] { plan.name = ParseString(Require(v, pointer, "name"), Child(pointer, "name")); });
+        if (auto it = v.find("id"); it != v.end()) Recover([&] {
             const std::string at = Child(pointer, "id");
             const std::string& id = ParseString(*it, at);
             if (id.empty()) Fail(at, "an id must not be empty");
             if (!ids_.emplace(id, index).second) Fail(at, "duplicate id " + Quote(id));
-        }
-        if (auto it = v.find("active"); it != v.end()) plan.active = ParseBool(*it, Child(pointer, "active"));
-        if (auto it = v.find("layer"); it != v.end()) {
+        });
+        if (auto it = v.find("active"); it != v.end())
+            Recover([&] { plan.active = ParseBool(*it, Child(pointer, "active")); });
+        if (auto it = v.find("layer"); it != v.end()) Recover([&] {
             const std::string at = Child(pointer, "layer");
             plan.layer = ParseInt(*it, at);
             if (plan.layer < 0 || plan.layer > 31) Fail(at, "layer " + Dump(*it) + " outside 0..31");
-        }
-        if (auto it = v.find("position"); it != v.end()) plan.position = ParseVec<3>(*it, Child(pointer, "position"));
+        });
+        if (auto it = v.find("position"); it != v.end())
+            Recover([&] { plan.position = ParseVec<3>(*it, Child(pointer, "position")); });
         if (auto it = v.find("rotation"); it != v.end())
-            plan.rotation = QuatFromEuler(ParseVec<3>(*it, Child(pointer, "rotation")));
-        if (auto it = v.find("scale"); it != v.end()) plan.scale = ParseVec<3>(*it, Child(pointer, "scale"));
-        if (auto it = v.find("components"); it != v.end()) {
+            Recover([&] { plan.rotation = QuatFromEuler(ParseVec<3>(*it, Child(pointer, "rotation"))); });
+        if (auto it = v.find("scale"); it != v.end())
+            Recover([&] { plan.scale = ParseVec<3>(*it, Child(pointer, "scale")); });
+        if (auto it = v.find("components"); it != v.end()) Recover([&] {
             const std::string at = Child(pointer, "components");
-            if (!it->is_array()) Expected(at, "an array of components", *it);
-            for (size_t i = 0; i < it->size(); ++i) {
+            if (!it->is_array()) {
+                failedComponents_.insert(index);
+                Expected(at, "an array of components", *it);
+            }
+            for (size_t i = 0; i < it->size(); ++i) try {
                 const std::string cat = Child(at, i);
                 const Json& c = RequireObject((*it)[i], cat, "a component");
                 ObjectTemplate::ComponentPlan component;
@@ -280,14 +479,17 @@ private:
                 if (auto e = c.find("enabled"); e != c.end()) component.enabled = ParseBool(*e, Child(cat, "enabled"));
                 pending_.push_back({index, static_cast<int>(plan.components.size()), &c, cat});
                 plan.components.push_back(std::move(component));
+            } catch (const Failure& f) {
+                Note(f);
+                failedComponents_.insert(index);
             }
-        }
+        });
         objects_.push_back(std::move(plan));
-        if (auto it = v.find("children"); it != v.end()) {
+        if (auto it = v.find("children"); it != v.end()) Recover([&] {
             const std::string at = Child(pointer, "children");
             if (!it->is_array()) Expected(at, "an array of objects", *it);
-            for (size_t i = 0; i < it->size(); ++i) CollectObject((*it)[i], Child(at, i), index, depth + 1);
-        }
+            for (size_t i = 0; i < it->size(); ++i) CollectOrNote((*it)[i], Child(at, i), index, depth + 1);
+        });
     }
 
     void ParseFields(const Pending& p) {
@@ -295,14 +497,16 @@ private:
             objects_[static_cast<size_t>(p.object)].components[static_cast<size_t>(p.component)];
         for (const auto& item : p.json->items()) {
             if (item.key() == "type" || item.key() == "enabled") continue;
-            const std::string at = Child(p.pointer, item.key());
-            const FieldInfo& field = FindField(*component.type, item.key(), at);
-            const size_t index = static_cast<size_t>(&field - component.type->fields.data());
-            CheckRange(field, item.value(), at);
-            component.fields.push_back({index, ParseValue(field.type, item.value(), at)});
+            Recover([&] {
+                const std::string at = Child(p.pointer, item.key());
+                const FieldInfo& field = FindField(*component.type, item.key(), at);
+                const size_t index = static_cast<size_t>(&field - component.type->fields.data());
+                CheckRange(field, item.value(), at);
+                component.fields.push_back({index, ParseValue(field.type, item.value(), at)});
+            });
         }
         for (const TypeInfo* type = component.type; type; type = type->base)
-            for (const TypeInfo::Table& table : type->tables) CheckTable(table, *p.json, p.pointer);
+            for (const TypeInfo::Table& table : type->tables) Recover([&] { CheckTable(table, *p.json, p.pointer); });
     }
 
     // The columns of one authored table must have one entry per row.
@@ -397,7 +601,8 @@ private:
         if (!v.is_array()) Expected(pointer, "an array", v);
         PlannedList list;
         list.reserve(v.size());
-        for (size_t i = 0; i < v.size(); ++i) list.push_back(ParseValue(*type.element, v[i], Child(pointer, i)));
+        for (size_t i = 0; i < v.size(); ++i)
+            Recover([&] { list.push_back(ParseValue(*type.element, v[i], Child(pointer, i))); });
         return {std::move(list)};
     }
 
@@ -409,6 +614,7 @@ private:
     int ObjectIndex(const Json& ref, const std::string& pointer) const {
         const std::string& id = ParseString(ref, pointer);
         auto it = ids_.find(id);
+        if (it == ids_.end() && failedIds_.count(id)) throw AlreadyNoted{};
         if (it == ids_.end()) Fail(pointer, "no object with id " + Quote(id) + " in this file");
         return it->second;
     }
@@ -418,6 +624,7 @@ private:
         const auto& components = objects_[static_cast<size_t>(object)].components;
         for (size_t i = 0; i < components.size(); ++i)
             if (TypeIsA(*components[i].type, want)) return static_cast<int>(i);
+        if (failedComponents_.count(object)) throw AlreadyNoted{};
         Fail(pointer, "object " + Dump(ref) + " has no " + TypeName(want) + " component");
     }
 
@@ -464,7 +671,7 @@ private:
     PlannedEvent ParseEvent(const Json& v, const std::string& pointer) const {
         if (!v.is_array()) Expected(pointer, "an array of handlers", v);
         PlannedEvent event;
-        for (size_t i = 0; i < v.size(); ++i) {
+        for (size_t i = 0; i < v.size(); ++i) Recover([&] {
             const std::string at = Child(pointer, i);
             const Json& h = RequireObject(v[i], at, "a handler {\"target\": ..., \"op\": NAME}");
             CheckKeys(h, at, {"target", "op", "arg"});
@@ -487,7 +694,7 @@ private:
             auto a = h.find("arg");
             handler.arg = ParseArg(arg, a == h.end() ? nullptr : &*a, at, handler.operation);
             event.handlers.push_back(std::move(handler));
-        }
+        });
         return event;
     }
 
@@ -514,7 +721,7 @@ private:
         const std::string& path = ParseString(Require(v, pointer, "asset"), Child(pointer, "asset"));
         std::string error;
         std::shared_ptr<DataAsset> asset = db_.LoadAsset(path, error);
-        if (!asset) Fail(pointer, error);
+        if (!asset) Fail(pointer, FirstError(error));
         const DataAsset& loaded = *asset;
         const std::type_index loadedType(typeid(loaded));
         const TypeInfo* assetType = TypeRegistry::Global().Find(loadedType);
@@ -530,7 +737,7 @@ private:
         const std::string& path = ParseString(Require(v, pointer, "template"), Child(pointer, "template"));
         std::string error;
         std::shared_ptr<const ObjectTemplate> objects = db_.LoadTemplate(path, error);
-        if (!objects) Fail(pointer, error);
+        if (!objects) Fail(pointer, FirstError(error));
         return objects;
     }
 
@@ -539,6 +746,9 @@ private:
     std::vector<ObjectTemplate::ObjectPlan> objects_;
     std::map<std::string, int> ids_;
     std::vector<Pending> pending_;
+    mutable std::vector<Failure> failures_;
+    std::set<std::string> failedIds_;   // of objects that failed as a whole
+    std::set<int> failedComponents_;    // objects with a component that failed
 };
 
 AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)) {}
@@ -590,33 +800,44 @@ std::shared_ptr<T> AssetDatabase::Load(std::map<std::string, Entry<T>>& cache, s
     loading_.push_back(key);
     Guard guard{loading_};
     Entry<T> entry;
+    Json doc;
     try {
-        const Json doc = ReadJson(DisplayPath(key));
+        doc = ReadJson(DisplayPath(key));
         if (!doc.is_object()) Expected("", "an object at the top", doc);
         entry.value = parse(doc, key);
     } catch (const Failure& f) {
-        entry.error = DisplayPath(key) + ": " + FailureText(f);
-        error = entry.error;
+        entry.error = ErrorLines(DisplayPath(key), doc, Failures{{f}, false});
+    } catch (const Failures& f) {
+        entry.error = ErrorLines(DisplayPath(key), doc, f);
     }
+    if (!entry.value) error = entry.error;
     cache.emplace(key, entry);
     return entry.value;
 }
 
 std::shared_ptr<const ObjectTemplate> AssetDatabase::LoadTemplate(std::string_view path, std::string& error) {
     return Load(templates_, path, error, [this](const Json& doc, const std::string& key) {
-        CheckKeys(doc, "", {"objects"});
-        const Json& objects = Require(doc, "", "objects");
-        if (objects.is_array() && objects.empty()) Fail("/objects", "a template needs at least one object");
-        return FileParser(*this, true).ParseObjects(objects, "/objects", key);
+        FileParser parser(*this, true);
+        parser.CheckKeys(doc, "", {"objects"});
+        std::shared_ptr<const ObjectTemplate> objects;
+        parser.Recover([&] {
+            const Json& list = Require(doc, "", "objects");
+            if (list.is_array() && list.empty()) Fail("/objects", "a template needs at least one object");
+            objects = parser.ParseObjects(list, "/objects", key);
+        });
+        parser.Finish();
+        return objects;
     });
 }
 
 std::shared_ptr<const SceneData> AssetDatabase::LoadScene(std::string_view path, std::string& error) {
     return Load(scenes_, path, error, [this](const Json& doc, const std::string& key) {
-        CheckKeys(doc, "", {"name", "objects"});
+        FileParser parser(*this, true);
+        parser.CheckKeys(doc, "", {"name", "objects"});
         auto scene = std::make_shared<SceneData>();
-        scene->name = ParseString(Require(doc, "", "name"), "/name");
-        scene->objects = FileParser(*this, true).ParseObjects(Require(doc, "", "objects"), "/objects", key);
+        parser.Recover([&] { scene->name = ParseString(Require(doc, "", "name"), "/name"); });
+        parser.Recover([&] { scene->objects = parser.ParseObjects(Require(doc, "", "objects"), "/objects", key); });
+        parser.Finish();
         return std::shared_ptr<const SceneData>(std::move(scene));
     });
 }
@@ -639,28 +860,41 @@ std::shared_ptr<const ObjectTemplate> AssetDatabase::LoadResource(std::string_vi
 
 bool AssetDatabase::LoadBuildList(std::vector<std::string>& scenePaths, std::string& error) {
     const std::string path = "scenes/build.json";
-    try {
-        const Json doc = ReadJson(DisplayPath(path));
+    Json doc;
+    Failures failures;
+    // Each entry is checked on its own, so every bad one is listed.
+    auto recover = [&](auto&& step) {
+        try {
+            step();
+        } catch (const Failure& f) {
+            failures.list.push_back(f);
+        }
+    };
+    std::vector<std::string> keys;
+    recover([&] {
+        doc = ReadJson(DisplayPath(path));
         RequireObject(doc, "", "an object at the top");
-        CheckKeys(doc, "", {"scenes"});
+        for (const auto& item : doc.items())
+            if (!KeyAllowed(item.key(), {"scenes"})) recover([&] { UnknownKey("", item.key()); });
         const Json& scenes = Require(doc, "", "scenes");
         if (!scenes.is_array()) Expected("/scenes", "an array of scene paths", scenes);
         if (scenes.empty()) Fail("/scenes", "no scenes listed");
-        std::vector<std::string> keys;
-        for (size_t i = 0; i < scenes.size(); ++i) {
+        for (size_t i = 0; i < scenes.size() && failures.list.size() < kStopAfterErrors; ++i) recover([&] {
             const std::string at = Child("/scenes", i);
             std::string key, pathError;
             if (!Resolve(ParseString(scenes[i], at), key, pathError)) Fail(at, pathError);
             std::error_code ec;
             if (!fs::is_regular_file(fs::path(DisplayPath(key)), ec)) Fail(at, DisplayPath(key) + ": file not found");
             keys.push_back(std::move(key));
-        }
-        scenePaths = std::move(keys);
-        return true;
-    } catch (const Failure& f) {
-        error = DisplayPath(path) + ": " + FailureText(f);
+        });
+    });
+    if (!failures.list.empty()) {
+        failures.stopped = failures.list.size() >= kStopAfterErrors;
+        error = ErrorLines(DisplayPath(path), doc, failures);
         return false;
     }
+    scenePaths = std::move(keys);
+    return true;
 }
 
 }  // namespace host

@@ -27,7 +27,8 @@ public:
 
     const std::string& Root() const { return root_; }
 
-    // Each returns null and sets `error` to one line (file, JSON pointer, what is wrong) on failure.
+    // Each returns null on failure and sets `error` to one line per mistake of the file (file,
+    // place, what is wrong), in file order; the place is the JSON pointer with object names.
     std::shared_ptr<const ObjectTemplate> LoadTemplate(std::string_view path, std::string& error);
     std::shared_ptr<const SceneData> LoadScene(std::string_view path, std::string& error);
     std::shared_ptr<DataAsset> LoadAsset(std::string_view path, std::string& error);

@@ -13,12 +13,16 @@ namespace host::json {
     throw Failure{std::move(pointer), std::move(message)};
 }
 
-std::string FailureText(const Failure& f) {
-    if (f.pointer.empty()) return f.message;
-    std::string shown = QuoteInput(f.pointer, 200);
+std::string ShowPointer(std::string_view pointer) {
+    std::string shown = QuoteInput(pointer, 200);
     const bool cut = shown.size() >= 3 && shown.compare(shown.size() - 3, 3, "...") == 0;
     shown = shown.substr(1, shown.size() - (cut ? 5 : 2));  // without the quotes
-    return shown + (cut ? "..." : "") + ": " + f.message;
+    return shown + (cut ? "..." : "");
+}
+
+std::string FailureText(const Failure& f) {
+    if (f.pointer.empty()) return f.message;
+    return ShowPointer(f.pointer) + ": " + f.message;
 }
 
 std::string Dump(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
@@ -62,10 +66,17 @@ std::string Describe(const Json& v) {
     Fail(pointer, "expected " + std::string(what) + ", got " + Describe(got));
 }
 
+bool KeyAllowed(std::string_view key, std::initializer_list<std::string_view> allowed) {
+    return std::find(allowed.begin(), allowed.end(), key) != allowed.end();
+}
+
+[[noreturn]] void UnknownKey(const std::string& pointer, std::string_view key) {
+    Fail(Child(pointer, key), "unknown key " + Quote(key));
+}
+
 void CheckKeys(const Json& v, const std::string& pointer, std::initializer_list<std::string_view> allowed) {
     for (const auto& item : v.items())
-        if (std::find(allowed.begin(), allowed.end(), item.key()) == allowed.end())
-            Fail(Child(pointer, item.key()), "unknown key " + Quote(item.key()));
+        if (!KeyAllowed(item.key(), allowed)) UnknownKey(pointer, item.key());
 }
 
 const Json& Require(const Json& v, const std::string& pointer, const char* key) {

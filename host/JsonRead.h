@@ -1,7 +1,8 @@
 #pragma once
 // Reading authored JSON with errors that name the place: the loader and the animation controller
-// parser share these. Each check throws json::Failure at the first fault; the caller turns it
-// into one line "FILE: /json/pointer: what is wrong". Include only from .cpp files.
+// parser share these. Each check throws json::Failure at its fault; the caller turns it into one
+// line "FILE: /json/pointer: what is wrong" (the asset loader goes on to find the file's other
+// faults). Include only from .cpp files.
 
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,8 @@ struct Failure {
 // "POINTER: MESSAGE" (or the message alone at the top) as an error line shows it: the pointer,
 // made of the file's keys, with control bytes escaped and cut when long.
 std::string FailureText(const Failure& f);
+// A pointer, or a part of one, as FailureText shows it.
+std::string ShowPointer(std::string_view pointer);
 // Compact JSON text of a value; Quote gives a string as JSON writes it, cut when long.
 std::string Dump(const Json& v);
 std::string Quote(std::string_view s);
@@ -34,6 +37,9 @@ std::string Describe(const Json& v);
 [[noreturn]] void Expected(const std::string& pointer, std::string_view what, const Json& got);
 // Fails on the first member of `v` whose key is not in `allowed`.
 void CheckKeys(const Json& v, const std::string& pointer, std::initializer_list<std::string_view> allowed);
+bool KeyAllowed(std::string_view key, std::initializer_list<std::string_view> allowed);
+// The failure CheckKeys gives for `key`, a member of the object at `pointer`.
+[[noreturn]] void UnknownKey(const std::string& pointer, std::string_view key);
 const Json& Require(const Json& v, const std::string& pointer, const char* key);
 bool ParseBool(const Json& v, const std::string& pointer);
 // Any number that fits a float.

@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
 #include "app/Runner.h"
+#include "game/LevelNeeds.h"
+#include "host/Reflection.h"
 #include "host/Log.h"
 
 namespace {
@@ -114,7 +118,9 @@ TEST_F(RunnerTest, CheckPassesOnTheAssetsAndFailsOnABrokenCopy) {
     app::RunOptions o;
     o.mode = app::RunOptions::Mode::Check;
     o.checkDir = SMOOCH_ASSETS_DIR;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(app::RunCheck(o), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // no errors and no warnings
 
     const fs::path copy = dir / "assets";
     fs::copy(SMOOCH_ASSETS_DIR, copy, fs::copy_options::recursive);
@@ -125,9 +131,48 @@ TEST_F(RunnerTest, CheckPassesOnTheAssetsAndFailsOnABrokenCopy) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(app::RunCheck(o), 1);
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("scenes/demo.json: /objects/0/components/0/beatSeconds: expected number, got \"one\""),
+    EXPECT_NE(errors.find("scenes/demo.json: /objects/0 \"Director\"/components/0/beatSeconds: expected number, got \"one\""),
               std::string::npos)
         << errors;
+}
+
+TEST_F(RunnerTest, CheckWarnsOfALevelThatCannotBePlayedAndStillPasses) {
+    // A misspelt need would warn of every level, or of none.
+    for (const host::LevelNeed& need : game::LevelNeeds())
+        for (const std::string& type : need.types) {
+            const host::TypeInfo* info = host::TypeRegistry::Global().Find(type);
+            ASSERT_TRUE(info && info->isComponent) << type;
+            for (const std::string& field : need.fields) EXPECT_TRUE(info->FindField(field)) << type << "." << field;
+        }
+
+    const fs::path copy = dir / "assets";
+    fs::copy(SMOOCH_ASSETS_DIR, copy, fs::copy_options::recursive);
+    const fs::path level = copy / "scenes/level2.json";
+    nlohmann::ordered_json scene = nlohmann::ordered_json::parse(ReadFile(level));
+    // Without its player controller and its failure page.
+    std::function<void(nlohmann::ordered_json&)> strip = [&](nlohmann::ordered_json& objects) {
+        for (auto& object : objects) {
+            if (!object.contains("components")) continue;
+            auto& components = object["components"];
+            for (size_t i = components.size(); i-- > 0;) {
+                if (components[i]["type"] == "TestController_Hide") components.erase(i);
+                else if (components[i]["type"] == "UIGame") components[i].erase("pageFailed");
+            }
+            if (object.contains("children")) strip(object["children"]);
+        }
+    };
+    strip(scene["objects"]);
+    std::ofstream(level) << scene.dump(1);
+    app::RunOptions o;
+    o.mode = app::RunOptions::Mode::Check;
+    o.checkDir = copy.string();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(app::RunCheck(o), 0);
+    const std::string file = (copy / "scenes/level2.json").string();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              file + ": warning: no PlayerController, PlayerController_Hide, TestController or TestController_Hide:"
+                     " the level cannot be played\n" +
+                  file + ": warning: UIGame has no pageFailed: the level cannot be played\n");
 }
 
 TEST(RunnerArgsTest, ParsesTheCommandLine) {

@@ -139,7 +139,7 @@ TEST_F(CurveLoadTest, BadCurvesFailAtTheKeyWithOneLine) {
         const std::string file = WriteScene("bad" + std::to_string(n++), c.curve);
         std::string error;
         EXPECT_FALSE(db.LoadScene(file, error)) << c.curve;
-        EXPECT_EQ(error, root.string() + "/" + file + ": /objects/0/components/0/curve" + c.pointer + ": " + c.message);
+        EXPECT_EQ(error, root.string() + "/" + file + ": /objects/0 \"O\"/components/0/curve" + c.pointer + ": " + c.message);
     }
 }
 

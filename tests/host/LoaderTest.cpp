@@ -306,32 +306,32 @@ TEST_F(LoaderTest, BadFilesFailWithFileAndPointerAndCreateNothing) {
     const BadCase cases[] = {
         {"scenes/syntax.json", "line 3, column 17", "syntax error"},
         {"scenes/top_array.json", "", "expected an object at the top, got an empty array"},
-        {"scenes/unknown_type.json", "/objects/0/components/0/type", "unknown component type \"Nope\""},
-        {"scenes/unknown_field.json", "/objects/0/components/0/cuont", "unknown field \"cuont\" on LoaderProbe (did you mean \"count\"?)"},
-        {"scenes/fraction.json", "/objects/0/components/0/count", "expected integer, got 2.5"},
+        {"scenes/unknown_type.json", "/objects/0 \"A\"/components/0/type", "unknown component type \"Nope\""},
+        {"scenes/unknown_field.json", "/objects/0 \"A\"/components/0/cuont", "unknown field \"cuont\" on LoaderProbe (did you mean \"count\"?)"},
+        {"scenes/fraction.json", "/objects/0 \"A\"/components/0/count", "expected integer, got 2.5"},
         {"scenes/missing_name.json", "/objects/0", "missing \"name\""},
-        {"scenes/duplicate_id.json", "/objects/1/id", "duplicate id \"x\""},
-        {"scenes/dangling_ref.json", "/objects/0/components/0/friend/ref", "no object with id \"ghost\""},
-        {"scenes/no_component.json", "/objects/0/components/0/partner", "object \"m\" has no LoaderProbe component"},
-        {"scenes/wrong_asset.json", "/objects/0/components/0/settings", "other.json is a LoaderOther, not a LoaderSettings"},
-        {"scenes/unknown_op.json", "/objects/0/components/0/onPing/0/op", "LoaderProbe has no operation \"Pong\""},
-        {"scenes/bad_arg.json", "/objects/0/components/0/onPing/0/arg", "expected integer, got \"x\""},
-        {"scenes/missing_file.json", "/objects/0/components/0/settings", "data/missing.json: file not found"},
-        {"scenes/outside.json", "/objects/0/components/0/spawn", "../outside.json: leaves the assets folder"},
-        {"scenes/symlink.json", "/objects/0/components/0/settings", "data/escape.json: leaves the assets folder"},
-        {"scenes/cycle.json", "/objects/0/components/0/settings",
+        {"scenes/duplicate_id.json", "/objects/1 \"B\"/id", "duplicate id \"x\""},
+        {"scenes/dangling_ref.json", "/objects/0 \"A\"/components/0/friend/ref", "no object with id \"ghost\""},
+        {"scenes/no_component.json", "/objects/0 \"A\"/components/0/partner", "object \"m\" has no LoaderProbe component"},
+        {"scenes/wrong_asset.json", "/objects/0 \"A\"/components/0/settings", "other.json is a LoaderOther, not a LoaderSettings"},
+        {"scenes/unknown_op.json", "/objects/0 \"A\"/components/0/onPing/0/op", "LoaderProbe has no operation \"Pong\""},
+        {"scenes/bad_arg.json", "/objects/0 \"A\"/components/0/onPing/0/arg", "expected integer, got \"x\""},
+        {"scenes/missing_file.json", "/objects/0 \"A\"/components/0/settings", "data/missing.json: file not found"},
+        {"scenes/outside.json", "/objects/0 \"A\"/components/0/spawn", "../outside.json: leaves the assets folder"},
+        {"scenes/symlink.json", "/objects/0 \"A\"/components/0/settings", "data/escape.json: leaves the assets folder"},
+        {"scenes/cycle.json", "/objects/0 \"A\"/components/0/settings",
          "reference cycle data/cycle_a.json -> data/cycle_b.json -> templates/cycle.json -> data/cycle_a.json"},
-        {"scenes/layer.json", "/objects/0/layer", "layer 32 outside 0..31"},
-        {"scenes/table_rows.json", "/objects/0/components/0/weights",
+        {"scenes/layer.json", "/objects/0 \"A\"/layer", "layer 32 outside 0..31"},
+        {"scenes/table_rows.json", "/objects/0 \"A\"/components/0/weights",
          "1 entries where \"tags\" has 2 (the lists are the columns of one table)"},
-        {"scenes/table_short.json", "/objects/0/components/0/tags", "a table of 1 rows; at least 2 needed"},
+        {"scenes/table_short.json", "/objects/0 \"A\"/components/0/tags", "a table of 1 rows; at least 2 needed"},
         // Hostile input meets a limit with the place, never the stack or the memory.
         {"scenes/deep.json", "/objects/0/components/0/tags/0/0/0", "nested deeper than 256 levels"},
         {"scenes/duplicate_key.json", "/objects/0/name", "duplicate key \"name\""},
         {"scenes/long_string.json", "/objects/0/components/0/label", "string of 70000 bytes, longer than 65536"},
         {"scenes/big_number.json", "", "number overflow parsing '1e400'"},
-        {"scenes/range.json", "/objects/0/components/0/count", "\"count\" -1 outside 0..100"},
-        {"scenes/zero.json", "/objects/0/components/0/settings", "data/zero.json: leaves the assets folder"},
+        {"scenes/range.json", "/objects/0 \"A\"/components/0/count", "\"count\" -1 outside 0..100"},
+        {"scenes/zero.json", "/objects/0 \"A\"/components/0/settings", "data/zero.json: leaves the assets folder"},
     };
     const std::string root = DataRoot("bad");
     std::vector<std::string> buildList;
@@ -361,7 +361,7 @@ TEST_F(LoaderTest, BadFilesFailWithFileAndPointerAndCreateNothing) {
     // The wording designers see, exactly.
     const std::string file = "scenes/wrong_type.json";
     EXPECT_FALSE(engine.Assets().LoadScene(file, error));
-    EXPECT_EQ(error, root + "/" + file + ": /objects/1/children/0/components/1/count: expected integer, got \"ten\"");
+    EXPECT_EQ(error, root + "/" + file + ": /objects/1 \"B\"/children/0 \"C\"/components/1/count: expected integer, got \"ten\"");
 }
 
 TEST_F(LoaderTest, AssetCheckPassesAGoodFolderAndReportsEachBrokenFile) {
@@ -373,7 +373,7 @@ TEST_F(LoaderTest, AssetCheckPassesAGoodFolderAndReportsEachBrokenFile) {
     EXPECT_EQ(host::CheckAssets(broken, errors), 4);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], broken + "/data/bad.json: /volume: expected number, got \"loud\"");
-    EXPECT_EQ(errors[1], broken + "/templates/typo.json: /objects/0/components/0/cuont: unknown field \"cuont\" on LoaderProbe"
+    EXPECT_EQ(errors[1], broken + "/templates/typo.json: /objects/0 \"Typo\"/components/0/cuont: unknown field \"cuont\" on LoaderProbe"
                          " (did you mean \"count\"?)");
 }
 
@@ -451,3 +451,99 @@ TEST_F(HostileFilesTest, AssetCheckReadsControllersAndStringTablesByThePathRules
 }
 
 }  // namespace
+
+// A file with many mistakes lists them all at once, so a designer fixes them in one round.
+using ManyFaultsTest = HostileFilesTest;
+
+TEST_F(ManyFaultsTest, EveryFaultOfAFileIsListedInFileOrderWithTheObjectNames) {
+    Write("data/two.json", R"({"type": "LoaderSettings", "volume": "loud", "nope": 1})");
+    Write("scenes/multi.json", R"({"name": "Multi", "objects": [
+        {"name": "First", "components": [{"type": "LoaderProbe", "count": "three", "settings": {"asset": "data/two.json"}}]},
+        {"name": "Area", "children": [
+            {"name": "Man", "postion": [0, 0, 0], "components": [{"type": "LoaderProbe", "partner": {"ref": "ghost"}}]}]},
+        {"name": "Broken", "id": "broken", "layer": 40, "components": [{"type": "LoaderProbe"}, {"type": "Nope"}]},
+        {"name": "Last", "components": [{"type": "LoaderMarker"}, {"type": "LoaderProbe", "marker": {"ref": "broken"}}]}]})");
+    const std::string root = root_.string();
+    host::AssetDatabase db(root);
+    std::string error;
+    EXPECT_FALSE(db.LoadScene("scenes/multi.json", error));
+    const std::string file = root + "/scenes/multi.json: ";
+    // Fields are read after every object, yet the list keeps the file's order; the reference to
+    // the object whose component failed is not a second fault.
+    EXPECT_EQ(error, file + "/objects/0 \"First\"/components/0/count: expected integer, got \"three\"\n" +
+                     file + "/objects/0 \"First\"/components/0/settings: " + root +
+                     "/data/two.json: /volume: expected number, got \"loud\" (and more errors in that file)\n" +
+                     file + "/objects/1 \"Area\"/children/0 \"Man\"/postion: unknown key \"postion\"\n" +
+                     file + "/objects/1 \"Area\"/children/0 \"Man\"/components/0/partner/ref: no object with id \"ghost\" in this file\n" +
+                     file + "/objects/2 \"Broken\"/layer: layer 40 outside 0..31\n" +
+                     file + "/objects/2 \"Broken\"/components/1/type: unknown component type \"Nope\"");
+    EXPECT_FALSE(db.LoadAsset("data/two.json", error));
+    EXPECT_EQ(error, root + "/data/two.json: /volume: expected number, got \"loud\"\n" + root +
+                         "/data/two.json: /nope: unknown field \"nope\" on LoaderSettings");
+}
+
+TEST_F(ManyFaultsTest, ALongListIsCutAndAHostileFileStopsBeingRead) {
+    struct Case {
+        int faults;
+        const char* last;  // the line after the first fifty
+    };
+    for (const Case& c : {Case{50, nullptr}, Case{61, "... and 11 more errors"},
+                          Case{3000, "... and 950 more errors (the check stops after 1000)"}}) {
+        SCOPED_TRACE(c.faults);
+        std::string objects;
+        for (int i = 0; i < c.faults; ++i) objects += std::string(i ? "," : "") + R"({"name": "O", "layer": -1})";
+        Write("scenes/many.json", R"({"name": "Many", "objects": [)" + objects + "]}");
+        std::string error;
+        EXPECT_FALSE(host::AssetDatabase(root_.string()).LoadScene("scenes/many.json", error));
+        std::vector<std::string> lines;
+        for (size_t start = 0, end; start <= error.size(); start = end + 1) {
+            end = std::min(error.find('\n', start), error.size());
+            lines.push_back(error.substr(start, end - start));
+        }
+        const std::string file = (root_ / "scenes/many.json").string() + ": ";
+        ASSERT_EQ(lines.size(), c.last ? 51u : 50u);
+        EXPECT_EQ(lines[49], file + "/objects/49 \"O\"/layer: layer -1 outside 0..31");
+        if (c.last) {
+            EXPECT_EQ(lines[50], file + c.last);
+        }
+    }
+}
+
+TEST_F(ManyFaultsTest, ALevelLackingWhatPlayNeedsIsWarnedOfAndStillPasses) {
+    Write("scenes/build.json", R"({"scenes": ["scenes/level.json"]})");
+    const std::string objects = R"("objects": [
+        {"name": "A", "components": [{"type": "LoaderProbe", "friend": {"ref": "b"}, "settings": null}]},
+        {"name": "B", "id": "b", "components": [{"type": "LoaderMarker"}]}])";
+    Write("scenes/level.json", R"({"name": "Level", )" + objects + "}");
+    Write("scenes/demo.json", R"({"name": "Demo", "objects": [{"name": "Lone"}]})");  // not a level
+    const std::vector<host::LevelNeed> needs = {
+        {{"LoaderMarker"}, {}},
+        {{"LoaderProbe"}, {"friend", "spawn", "settings"}},
+        {{"Nope", "Other", "Third"}, {}},
+    };
+    std::vector<std::string> errors, warnings;
+    EXPECT_EQ(host::CheckAssets(root_.string(), errors, &warnings, needs), 3);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    const std::string level = (root_ / "scenes/level.json").string();
+    const std::vector<std::string> expected = {
+        level + ": warning: LoaderProbe has no spawn: the level cannot be played",
+        level + ": warning: LoaderProbe has no settings: the level cannot be played",
+        level + ": warning: no Nope, Other or Third: the level cannot be played",
+    };
+    EXPECT_EQ(warnings, expected);
+}
+
+TEST_F(ManyFaultsTest, EveryBadEntryOfTheBuildListIsListed) {
+    Write("scenes/a.json", R"({"name": "A", "objects": []})");
+    Write("scenes/build.json", R"({"scenes": ["scenes/a.json", "scenes/gone.json", 3, "../a.json"], "extra": 1})");
+    host::AssetDatabase db(root_.string());
+    std::vector<std::string> scenes;
+    std::string error;
+    EXPECT_FALSE(db.LoadBuildList(scenes, error));
+    EXPECT_TRUE(scenes.empty());
+    const std::string root = root_.string(), file = root + "/scenes/build.json: ";
+    EXPECT_EQ(error, file + "/scenes/1: " + root + "/scenes/gone.json: file not found\n" +
+                     file + "/scenes/2: expected string, got 3\n" +
+                     file + "/scenes/3: " + root + "/../a.json: leaves the assets folder\n" +
+                     file + "/extra: unknown key \"extra\"");
+}

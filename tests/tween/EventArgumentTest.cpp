@@ -58,7 +58,7 @@ TEST_F(EventArgumentTest, ASceneBindsSetValueWithVectorAndColourArguments) {
 TEST_F(EventArgumentTest, AColourArgumentOutOfRangeFailsAtItsChannel) {
     std::string error;
     EXPECT_FALSE(engine.Assets().LoadScene("scenes/bad-event-arg.json", error));
-    EXPECT_NE(error.find("bad-event-arg.json: /objects/0/components/0/onOutComplete/0/arg/2: color channel 2 outside 0..1"),
+    EXPECT_NE(error.find("bad-event-arg.json: /objects/0 \"Cue\"/components/0/onOutComplete/0/arg/2: color channel 2 outside 0..1"),
               std::string::npos)
         << error;
 }

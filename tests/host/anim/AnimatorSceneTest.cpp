@@ -132,10 +132,11 @@ TEST_F(AnimatorSceneTest, TheLevelEndAndBedCallsReachTheirStates) {
     EXPECT_EQ(lines[5], Anim("KissInBed", 2));
 }
 
-TEST_F(AnimatorSceneTest, ABrokenControllerRefusesTheSceneWithOneErrorLine) {
+TEST_F(AnimatorSceneTest, ABrokenControllerRefusesTheSceneAtEachUse) {
     std::string error;
     EXPECT_FALSE(engine.LoadSceneNow(1, error));
-    EXPECT_NE(error.find("scenes/broken.json: /objects/0/components/0/controller: "), std::string::npos) << error;
+    EXPECT_NE(error.find("scenes/broken.json: /objects/0 \"Man\"/components/0/controller: "), std::string::npos) << error;
+    EXPECT_NE(error.find("scenes/broken.json: /objects/1 \"Woman\"/components/0/controller: "), std::string::npos) << error;
     EXPECT_NE(error.find("anim/broken.json: /layers/0/states/1/clip: "), std::string::npos) << error;
     EXPECT_TRUE(engine.RootObjects().empty());
 }
