@@ -263,9 +263,9 @@ int RunCheck(const RunOptions& options) {
     for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     for (const std::string& w : warnings) std::fprintf(stderr, "%s\n", w.c_str());
     // One entry per failed file, holding each of its errors on a line.
-    if (errors.empty()) std::printf("checked %d files under %s: 0 errors", files, dir.c_str());
-    else std::printf("checked %d files under %s: %zu file%s with errors", files, dir.c_str(), errors.size(),
-                     errors.size() == 1 ? "" : "s");
+    std::printf("checked %d file%s under %s: ", files, files == 1 ? "" : "s", dir.c_str());
+    if (errors.empty()) std::printf("0 errors");
+    else std::printf("%zu file%s with errors", errors.size(), errors.size() == 1 ? "" : "s");
     if (!warnings.empty()) std::printf(", %zu warning%s", warnings.size(), warnings.size() == 1 ? "" : "s");
     std::printf("\n");
     // Warnings leave the exit code alone: a level in the making may lack pieces on purpose.
