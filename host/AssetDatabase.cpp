@@ -578,9 +578,10 @@ private:
             v.value);
     }
 
-    // `{"instance": PATH, "id": ID, ...}`: a copy of a one-rooted template's checked plan in this
-    // entry's place, so its objects are created, ordered and wired as if written out here. Its ids
-    // become "ID/ITS-ID"; "overrides" then change settings and fields of objects inside it.
+    // `{"instance": PATH, "id": ID, ...}`: a copy of a template's checked plan in this entry's
+    // place, so its objects are created, ordered and wired as if written out here. Its ids become
+    // "ID/ITS-ID"; "overrides" then change settings and fields of objects inside it. ID also names
+    // the root of a one-rooted template, whose settings the entry may set.
     void CollectInstance(const Json& v, const std::string& pointer, int parent, int depth) {
         CheckKeys(v, pointer, {"instance", "name", "id", "active", "layer", "position", "rotation", "scale",
                                "overrides"});
@@ -598,9 +599,11 @@ private:
             if (depths[i] > kMaxDepth)
                 Fail(at, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels with this instance");
         }
-        if (roots != 1)
-            Fail(at, db_.DisplayPath(source->Path()) + " has " + std::to_string(roots) +
-                         " root objects; an instance needs a template with exactly one");
+        if (roots > 1)
+            for (const char* key : {"name", "active", "layer", "position", "rotation", "scale"})
+                if (v.contains(key))
+                    Fail(Child(pointer, key), db_.DisplayPath(source->Path()) + " has " + std::to_string(roots) +
+                                                  " root objects, so no one root to set " + Quote(key) + " on");
         if (objects_.size() + plans.size() > static_cast<size_t>(kMaxObjects))
             Fail(at, "more than " + std::to_string(kMaxObjects) + " objects in one file with this instance");
         const std::string idAt = Child(pointer, "id");
@@ -614,15 +617,15 @@ private:
             for (ObjectTemplate::ComponentPlan& c : copy.components)
                 for (ObjectTemplate::FieldSetting& f : c.fields) RemapIndices(f.value, shift);
         }
-        AddId(id, base, idAt);
+        if (roots == 1) AddId(id, base, idAt);
         for (const auto& [inner, index] : source->Ids()) AddId(id + "/" + inner, base + index, idAt);
 
         ObjectTemplate::ObjectPlan& root = objects_[static_cast<size_t>(base)];
         if (auto it = v.find("name"); it != v.end()) root.name = ParseString(*it, Child(pointer, "name"));
         ParseSettings(v, pointer, root);
         if (auto it = v.find("overrides"); it != v.end())
-            CollectOverrides(*it, Child(pointer, "overrides"), base, static_cast<int>(plans.size()), depths,
-                             source->Path());
+            CollectOverrides(*it, Child(pointer, "overrides"), base, static_cast<int>(plans.size()),
+                             roots == 1 ? base : parent, depths, source->Path());
         if (objects_.size() > static_cast<size_t>(base) + plans.size()) PutAddedChildrenInPlace(base);
     }
 
@@ -632,9 +635,12 @@ private:
     void PutAddedChildrenInPlace(int base) {
         const size_t begin = static_cast<size_t>(base), end = objects_.size();
         std::vector<std::vector<int>> children(end - begin);
-        for (size_t i = begin + 1; i < end; ++i)
-            children[static_cast<size_t>(objects_[i].parent) - begin].push_back(static_cast<int>(i));
-        std::vector<int> order, stack{base};  // depth first, children in collection order
+        for (size_t i = begin; i < end; ++i)
+            if (objects_[i].parent >= base)
+                children[static_cast<size_t>(objects_[i].parent) - begin].push_back(static_cast<int>(i));
+        std::vector<int> order, stack;  // depth first, children in collection order
+        for (size_t i = end; i-- > begin;)
+            if (objects_[i].parent < base) stack.push_back(static_cast<int>(i));
         while (!stack.empty()) {
             const int index = stack.back();
             stack.pop_back();
@@ -660,14 +666,14 @@ private:
         for (Pending& p : overrides_) p.object = moved(p.object);
     }
 
-    // `{PATH: OVERRIDE, ...}`: PATH names an object of the instance by the names below its root
-    // ("Man/Head"; "." is the root itself).
-    void CollectOverrides(const Json& v, const std::string& pointer, int base, int count,
+    // `{PATH: OVERRIDE, ...}`: PATH names an object of the instance by the names below `top`, its
+    // root ("Man/Head"; "." is the root itself) or, for several roots, the entry's parent.
+    void CollectOverrides(const Json& v, const std::string& pointer, int base, int count, int top,
                           const std::vector<int>& depths, const std::string& source) {
         RequireObject(v, pointer, "an object of {PATH: OVERRIDE}");
         for (const auto& item : v.items()) {
             const std::string at = Child(pointer, item.key());
-            const int object = FindInstanceObject(item.key(), at, base, count, source);
+            const int object = FindInstanceObject(item.key(), at, base, count, top, source);
             const Json& o = RequireObject(item.value(), at, "an override object");
             CheckKeys(o, at, {"active", "layer", "position", "rotation", "scale", "components", "addChildren"});
             ParseSettings(o, at, objects_[static_cast<size_t>(object)]);
@@ -693,10 +699,10 @@ private:
         }
     }
 
-    int FindInstanceObject(const std::string& path, const std::string& pointer, int base, int count,
+    int FindInstanceObject(const std::string& path, const std::string& pointer, int base, int count, int top,
                            const std::string& source) const {
-        int object = base;
-        if (path == ".") return object;
+        int object = top;
+        if (path == "." && top == base) return object;
         std::string walked;
         for (size_t start = 0; start <= path.size();) {
             size_t end = path.find('/', start);
@@ -704,18 +710,16 @@ private:
             const std::string name = path.substr(start, end - start);
             std::vector<std::string> names;
             int found = -1;
-            for (int i = object + 1; i < base + count; ++i) {
+            for (int i = std::max(object + 1, base); i < base + count; ++i) {
                 const ObjectTemplate::ObjectPlan& plan = objects_[static_cast<size_t>(i)];
                 if (plan.parent != object) continue;
                 names.push_back(plan.name);
                 if (plan.name != name) continue;
-                if (found >= 0)
-                    Fail(pointer, "two objects named " + Quote(name) + " under " +
-                                      Quote(walked.empty() ? objects_[static_cast<size_t>(base)].name : walked) +
-                                      "; the path is ambiguous");
+                const std::string under = walked.empty() ? "the top of " + source : Quote(walked);
+                if (found >= 0) Fail(pointer, "two objects named " + Quote(name) + " under " + under + "; the path is ambiguous");
                 found = i;
             }
-            const std::string under = walked.empty() ? "the root of " + source : Quote(walked);
+            const std::string under = walked.empty() ? "the top of " + source : Quote(walked);
             if (found < 0) Fail(pointer, "no object " + Quote(name) + " under " + under + DidYouMean(name, names));
             object = found;
             walked += (walked.empty() ? "" : "/") + name;

@@ -174,6 +174,7 @@ const std::map<std::string, std::string> kTemplates = {
           {"name": "Right", "id": "right", "active": false, "components": [{"type": "InstanceProbe", "friend": null}],
            "children": [{"name": "Tip"}]},
           {"instance": "templates/lamp.json", "id": "lamp", "position": [0, 1, 0]}]}]})"},
+    {"templates/pair.json", R"({"objects": [{"name": "A", "id": "a"}, {"name": "B", "components": [{"type": "InstanceProbe", "friend": {"ref": "a"}}]}]})"},
 };
 
 // The box typed out, its ids spelt with '-' where the instance's have '/'.
@@ -193,6 +194,7 @@ struct SameCase {
     const char* what;
     const char* instance;  // the scene's entry
     std::vector<std::pair<std::string, std::string>> edits;  // what the entry changes in the box typed out
+    std::string after = "";  // objects typed out after the box
 };
 
 TEST_F(InstanceTest, InstancesLoadAsTheirObjectsWrittenOut) {
@@ -235,6 +237,14 @@ TEST_F(InstanceTest, InstancesLoadAsTheirObjectsWrittenOut) {
                  "onPing": [{"target": {"ref": "lamp2-bulb", "component": "InstanceProbe"}, "op": "Ping"}]}]}]}])"},
           {R"("op": "Ping"}]}]}]}]})", R"("op": "Ping"}]}]}]},
                {"name": "Last", "components": [{"type": "InstanceProbe", "friend": {"ref": "extra"}}]}]})"}}},
+        {"several roots, paths from their names",
+         R"({"instance": "templates/box.json", "id": "b"},
+            {"instance": "templates/pair.json", "id": "p", "overrides": {"B": {"layer": 2, "addChildren": [{"name": "C"}]}}},
+            {"name": "D", "components": [{"type": "InstanceProbe", "friend": {"ref": "p/a"}}]})",
+         {},
+         R"(, {"name": "A", "id": "p-a"}, {"name": "B", "layer": 2, "components": [{"type": "InstanceProbe", "friend": {"ref": "p-a"}}],
+              "children": [{"name": "C"}]},
+            {"name": "D", "components": [{"type": "InstanceProbe", "friend": {"ref": "p-a"}}]})"},
     };
     for (const SameCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,7 +256,7 @@ TEST_F(InstanceTest, InstancesLoadAsTheirObjectsWrittenOut) {
         }
         std::map<std::string, std::string> files = kTemplates;
         files["scenes/instanced.json"] = scene("/", c.instance);
-        files["scenes/written.json"] = scene("-", written);
+        files["scenes/written.json"] = scene("-", written + c.after);
         const InstanceFiles folder(files);
         host::AssetDatabase db(folder.Root());
         std::string error;
@@ -270,7 +280,6 @@ TEST_F(InstanceTest, BadInstancesFailWithTheFileAndThePlace) {
     files["templates/self.json"] = R"({"objects": [{"instance": "templates/self.json", "id": "me"}]})";
     files["templates/ping.json"] = R"({"objects": [{"instance": "templates/pong.json", "id": "pong"}]})";
     files["templates/pong.json"] = R"({"objects": [{"instance": "templates/ping.json", "id": "ping"}]})";
-    files["templates/pair.json"] = R"({"objects": [{"name": "A"}, {"name": "B"}]})";
     files["templates/twins.json"] = R"({"objects": [{"name": "Root", "children": [{"name": "Twin"}, {"name": "Twin"}]}]})";
     files["templates/broken.json"] = R"({"objects": [{"name": "Root", "components": [{"type": "InstanceProbe", "cuont": 1}]}]})";
     // A chain of files each one object deeper, and a fan of ten copies per file.
@@ -299,7 +308,8 @@ TEST_F(InstanceTest, BadInstancesFailWithTheFileAndThePlace) {
         {"id with a slash", R"({"instance": "templates/box.json", "id": "a/b"})", "/objects/1/id", "has a '/'"},
         {"id taken", R"({"instance": "templates/box.json", "id": "stage"})", "/objects/1/id", "duplicate id \"stage\""},
         {"unknown key", R"({"instance": "templates/box.json", "id": "x", "components": []})", "/objects/1/components", "unknown key"},
-        {"two roots", R"({"instance": "templates/pair.json", "id": "x"})", "/objects/1/instance", "has 2 root objects"},
+        {"a root setting with two roots", R"({"instance": "templates/pair.json", "id": "x", "position": [0, 0, 0]})",
+         "/objects/1/position", "pair.json has 2 root objects, so no one root to set \"position\" on"},
         {"unknown path", R"({"instance": "templates/box.json", "id": "x", "overrides": {"Right/Top": {"active": true}}})",
          "/objects/1/overrides/Right~1Top", "no object \"Top\" under \"Right\" (did you mean \"Tip\"?)"},
         {"ambiguous path", R"({"instance": "templates/twins.json", "id": "x", "overrides": {"Twin": {"active": false}}})",
