@@ -405,8 +405,21 @@ private:
     int ObjectIndex(const Json& ref, const std::string& pointer) const {
         const std::string& id = ParseString(ref, pointer);
         auto it = ids_.find(id);
-        if (it == ids_.end()) Fail(pointer, "no object with id " + Quote(id) + " in this file");
+        if (it == ids_.end()) Fail(pointer, "no object with id " + Quote(id) + " in this file" + InstancedAs(id));
         return it->second;
+    }
+
+    // A hint for an id written without the prefix of the instance that holds it.
+    std::string InstancedAs(const std::string& id) const {
+        std::vector<std::string> prefixed;
+        for (const auto& [known, index] : ids_)
+            if (known.size() > id.size() && known.compare(known.size() - id.size(), id.size(), id) == 0 &&
+                known[known.size() - id.size() - 1] == '/')
+                prefixed.push_back(Quote(known));
+        if (prefixed.empty()) return "";
+        std::string list;
+        for (const std::string& p : prefixed) list += (list.empty() ? "" : " or ") + p;
+        return " (an instance's objects have prefixed ids: " + list + ")";
     }
 
     // The first component on `object` that is a `want`.
