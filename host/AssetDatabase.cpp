@@ -263,26 +263,28 @@ private:
         plan.name = ParseString(Require(v, pointer, "name"), Child(pointer, "name"));
         if (auto it = v.find("id"); it != v.end()) AddId(ParseId(*it, Child(pointer, "id")), index, Child(pointer, "id"));
         ParseSettings(v, pointer, plan);
-        if (auto it = v.find("components"); it != v.end()) {
-            const std::string at = Child(pointer, "components");
-            if (!it->is_array()) Expected(at, "an array of components", *it);
-            for (size_t i = 0; i < it->size(); ++i) {
-                const std::string cat = Child(at, i);
-                const Json& c = RequireObject((*it)[i], cat, "a component");
-                ObjectTemplate::ComponentPlan component;
-                const TypeInfo& type = ComponentType(Require(c, cat, "type"), Child(cat, "type"));
-                if (!type.createComponent) Fail(Child(cat, "type"), Quote(type.name) + " is abstract");
-                component.type = &type;
-                if (auto e = c.find("enabled"); e != c.end()) component.enabled = ParseBool(*e, Child(cat, "enabled"));
-                pending_.push_back({index, static_cast<int>(plan.components.size()), &c, cat});
-                plan.components.push_back(std::move(component));
-            }
-        }
+        if (auto it = v.find("components"); it != v.end()) CollectComponents(*it, Child(pointer, "components"), index, plan);
         objects_.push_back(std::move(plan));
         if (auto it = v.find("children"); it != v.end()) {
             const std::string at = Child(pointer, "children");
             if (!it->is_array()) Expected(at, "an array of objects", *it);
             for (size_t i = 0; i < it->size(); ++i) CollectObject((*it)[i], Child(at, i), index, depth + 1);
+        }
+    }
+
+    // The components of object `index`, whose plan is `plan`; their fields are read later.
+    void CollectComponents(const Json& v, const std::string& pointer, int index, ObjectTemplate::ObjectPlan& plan) {
+        if (!v.is_array()) Expected(pointer, "an array of components", v);
+        for (size_t i = 0; i < v.size(); ++i) {
+            const std::string cat = Child(pointer, i);
+            const Json& c = RequireObject(v[i], cat, "a component");
+            ObjectTemplate::ComponentPlan component;
+            const TypeInfo& type = ComponentType(Require(c, cat, "type"), Child(cat, "type"));
+            if (!type.createComponent) Fail(Child(cat, "type"), Quote(type.name) + " is abstract");
+            component.type = &type;
+            if (auto e = c.find("enabled"); e != c.end()) component.enabled = ParseBool(*e, Child(cat, "enabled"));
+            pending_.push_back({index, static_cast<int>(plan.components.size()), &c, cat});
+            plan.components.push_back(std::move(component));
         }
     }
 
@@ -688,7 +690,8 @@ private:
             const std::string at = Child(pointer, item.key());
             const int object = FindInstanceObject(item.key(), at, base, count, top, source);
             const Json& o = RequireObject(item.value(), at, "an override object");
-            CheckKeys(o, at, {"active", "layer", "position", "rotation", "scale", "components", "addChildren"});
+            CheckKeys(o, at,
+                      {"active", "layer", "position", "rotation", "scale", "components", "addComponents", "addChildren"});
             ParseSettings(o, at, objects_[static_cast<size_t>(object)]);
             if (auto it = o.find("components"); it != o.end()) {
                 const std::string cat = Child(at, "components");
@@ -703,6 +706,8 @@ private:
                     overrides_.push_back({object, component, &fields, fat});
                 }
             }
+            if (auto it = o.find("addComponents"); it != o.end())
+                CollectComponents(*it, Child(at, "addComponents"), object, objects_[static_cast<size_t>(object)]);
             if (auto it = o.find("addChildren"); it != o.end()) {
                 const std::string cat = Child(at, "addChildren");
                 if (!it->is_array()) Expected(cat, "an array of objects", *it);
