@@ -257,34 +257,45 @@ private:
         CheckKeys(v, pointer, {"name", "id", "active", "layer", "position", "rotation", "scale",
                                "components", "children"});
         const int index = static_cast<int>(objects_.size());
-        if (index >= kMaxObjects) Fail(pointer, "more than " + std::to_string(kMaxObjects) + " objects in one file");
         ObjectTemplate::ObjectPlan plan;
         plan.parent = parent;
         plan.name = ParseString(Require(v, pointer, "name"), Child(pointer, "name"));
-        if (auto it = v.find("id"); it != v.end()) AddId(ParseId(*it, Child(pointer, "id")), index, Child(pointer, "id"));
-        ParseSettings(v, pointer, plan);
-        if (auto it = v.find("components"); it != v.end()) CollectComponents(*it, Child(pointer, "components"), index, plan);
+        if (auto it = v.find("id"); it != v.end()) {
+            const std::string at = Child(pointer, "id");
+            const std::string& id = ParseString(*it, at);
+            if (id.empty()) Fail(at, "an id must not be empty");
+            if (!ids_.emplace(id, index).second) Fail(at, "duplicate id " + Quote(id));
+        }
+        if (auto it = v.find("active"); it != v.end()) plan.active = ParseBool(*it, Child(pointer, "active"));
+        if (auto it = v.find("layer"); it != v.end()) {
+            const std::string at = Child(pointer, "layer");
+            plan.layer = ParseInt(*it, at);
+            if (plan.layer < 0 || plan.layer > 31) Fail(at, "layer " + Dump(*it) + " outside 0..31");
+        }
+        if (auto it = v.find("position"); it != v.end()) plan.position = ParseVec<3>(*it, Child(pointer, "position"));
+        if (auto it = v.find("rotation"); it != v.end())
+            plan.rotation = QuatFromEuler(ParseVec<3>(*it, Child(pointer, "rotation")));
+        if (auto it = v.find("scale"); it != v.end()) plan.scale = ParseVec<3>(*it, Child(pointer, "scale"));
+        if (auto it = v.find("components"); it != v.end()) {
+            const std::string at = Child(pointer, "components");
+            if (!it->is_array()) Expected(at, "an array of components", *it);
+            for (size_t i = 0; i < it->size(); ++i) {
+                const std::string cat = Child(at, i);
+                const Json& c = RequireObject((*it)[i], cat, "a component");
+                ObjectTemplate::ComponentPlan component;
+                const TypeInfo& type = ComponentType(Require(c, cat, "type"), Child(cat, "type"));
+                if (!type.createComponent) Fail(Child(cat, "type"), Quote(type.name) + " is abstract");
+                component.type = &type;
+                if (auto e = c.find("enabled"); e != c.end()) component.enabled = ParseBool(*e, Child(cat, "enabled"));
+                pending_.push_back({index, static_cast<int>(plan.components.size()), &c, cat});
+                plan.components.push_back(std::move(component));
+            }
+        }
         objects_.push_back(std::move(plan));
         if (auto it = v.find("children"); it != v.end()) {
             const std::string at = Child(pointer, "children");
             if (!it->is_array()) Expected(at, "an array of objects", *it);
             for (size_t i = 0; i < it->size(); ++i) CollectObject((*it)[i], Child(at, i), index, depth + 1);
-        }
-    }
-
-    // The components of object `index`, whose plan is `plan`; their fields are read later.
-    void CollectComponents(const Json& v, const std::string& pointer, int index, ObjectTemplate::ObjectPlan& plan) {
-        if (!v.is_array()) Expected(pointer, "an array of components", v);
-        for (size_t i = 0; i < v.size(); ++i) {
-            const std::string cat = Child(pointer, i);
-            const Json& c = RequireObject(v[i], cat, "a component");
-            ObjectTemplate::ComponentPlan component;
-            const TypeInfo& type = ComponentType(Require(c, cat, "type"), Child(cat, "type"));
-            if (!type.createComponent) Fail(Child(cat, "type"), Quote(type.name) + " is abstract");
-            component.type = &type;
-            if (auto e = c.find("enabled"); e != c.end()) component.enabled = ParseBool(*e, Child(cat, "enabled"));
-            pending_.push_back({index, static_cast<int>(plan.components.size()), &c, cat});
-            plan.components.push_back(std::move(component));
         }
     }
 
@@ -545,7 +556,25 @@ private:
         return objects;
     }
 
-    // Object settings shared by objects, instances and overrides; absent keys leave `plan` as it is.
+    // Components added to object `index` (whose plan is `plan`), read as CollectObject reads an
+    // object's; their fields are read with the file's others.
+    void CollectComponents(const Json& v, const std::string& pointer, int index, ObjectTemplate::ObjectPlan& plan) {
+        if (!v.is_array()) Expected(pointer, "an array of components", v);
+        for (size_t i = 0; i < v.size(); ++i) {
+            const std::string cat = Child(pointer, i);
+            const Json& c = RequireObject(v[i], cat, "a component");
+            ObjectTemplate::ComponentPlan component;
+            const TypeInfo& type = ComponentType(Require(c, cat, "type"), Child(cat, "type"));
+            if (!type.createComponent) Fail(Child(cat, "type"), Quote(type.name) + " is abstract");
+            component.type = &type;
+            if (auto e = c.find("enabled"); e != c.end()) component.enabled = ParseBool(*e, Child(cat, "enabled"));
+            pending_.push_back({index, static_cast<int>(plan.components.size()), &c, cat});
+            plan.components.push_back(std::move(component));
+        }
+    }
+
+    // An instance's or override's settings of an object, read as CollectObject reads an object's;
+    // absent keys leave `plan` as it is.
     static void ParseSettings(const Json& v, const std::string& pointer, ObjectTemplate::ObjectPlan& plan) {
         if (auto it = v.find("active"); it != v.end()) plan.active = ParseBool(*it, Child(pointer, "active"));
         if (auto it = v.find("layer"); it != v.end()) {
@@ -559,12 +588,12 @@ private:
         if (auto it = v.find("scale"); it != v.end()) plan.scale = ParseVec<3>(*it, Child(pointer, "scale"));
     }
 
-    // '/' is kept for the ids of an instance's objects ("INSTANCE/ID").
+    // An instance's id: '/' joins it to the ids inside it ("INSTANCE/ID"), so it has none itself.
     static const std::string& ParseId(const Json& v, const std::string& pointer) {
         const std::string& id = ParseString(v, pointer);
         if (id.empty()) Fail(pointer, "an id must not be empty");
         if (id.find('/') != std::string::npos)
-            Fail(pointer, "id " + Quote(id) + " has a '/', which only joins an instance's id to the ids inside it");
+            Fail(pointer, "an instance's id " + Quote(id) + " has a '/', which joins it to the ids inside it");
         return id;
     }
 
