@@ -10,8 +10,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <system_error>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
+#include <variant>
 
 #include "host/Component.h"
 #include "host/DataAsset.h"
@@ -343,8 +345,9 @@ public:
         for (size_t i = 0; i < list.size(); ++i) CollectOrNote(list[i], Child(pointer, i), -1, 0);
         // References may point forward, so fields are read once every object and id is known.
         for (const Pending& p : pending_) ParseFields(p);
+        for (const Pending& p : overrides_) Recover([&] { ParseOverrideFields(p); });
         Finish();
-        return std::make_shared<const ObjectTemplate>(key, std::move(objects_));
+        return std::make_shared<const ObjectTemplate>(key, std::move(objects_), std::move(ids_));
     }
 
     // Runs one step of the check; a fault in it is noted and false returned.
@@ -398,6 +401,8 @@ public:
 
 private:
     static constexpr int kMaxDepth = 100;
+    // Instances multiply objects; this bounds what a small hostile file can expand to.
+    static constexpr int kMaxObjects = 20000;
 
     struct Pending {
         int object;
@@ -438,6 +443,10 @@ private:
         // Bounds the recursion, so a hostile file cannot exhaust the stack.
         if (depth > kMaxDepth) Fail(pointer, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
         RequireObject(v, pointer, "an object");
+        if (v.contains("instance")) {
+            CollectInstance(v, pointer, parent, depth);
+            return;
+        }
         CheckKeys(v, pointer, {"name", "id", "active", "layer", "position", "rotation", "scale",
                                "components", "children"});
         const int index = static_cast<int>(objects_.size());
@@ -615,8 +624,21 @@ private:
         const std::string& id = ParseString(ref, pointer);
         auto it = ids_.find(id);
         if (it == ids_.end() && failedIds_.count(id)) throw AlreadyNoted{};
-        if (it == ids_.end()) Fail(pointer, "no object with id " + Quote(id) + " in this file");
+        if (it == ids_.end()) Fail(pointer, "no object with id " + Quote(id) + " in this file" + InstancedAs(id));
         return it->second;
+    }
+
+    // A hint for an id written without the prefix of the instance that holds it.
+    std::string InstancedAs(const std::string& id) const {
+        std::vector<std::string> prefixed;
+        for (const auto& [known, index] : ids_)
+            if (known.size() > id.size() && known.compare(known.size() - id.size(), id.size(), id) == 0 &&
+                known[known.size() - id.size() - 1] == '/')
+                prefixed.push_back(Quote(known));
+        if (prefixed.empty()) return "";
+        std::string list;
+        for (const std::string& p : prefixed) list += (list.empty() ? "" : " or ") + p;
+        return " (an instance's objects have prefixed ids: " + list + ")";
     }
 
     // The first component on `object` that is a `want`.
@@ -741,6 +763,287 @@ private:
         return objects;
     }
 
+    // Components added to object `index` (whose plan is `plan`), read as CollectObject reads an
+    // object's; their fields are read with the file's others.
+    void CollectComponents(const Json& v, const std::string& pointer, int index, ObjectTemplate::ObjectPlan& plan) {
+        if (!v.is_array()) Expected(pointer, "an array of components", v);
+        for (size_t i = 0; i < v.size(); ++i) {
+            const std::string cat = Child(pointer, i);
+            const Json& c = RequireObject(v[i], cat, "a component");
+            ObjectTemplate::ComponentPlan component;
+            const TypeInfo& type = ComponentType(Require(c, cat, "type"), Child(cat, "type"));
+            if (!type.createComponent) Fail(Child(cat, "type"), Quote(type.name) + " is abstract");
+            component.type = &type;
+            if (auto e = c.find("enabled"); e != c.end()) component.enabled = ParseBool(*e, Child(cat, "enabled"));
+            pending_.push_back({index, static_cast<int>(plan.components.size()), &c, cat});
+            plan.components.push_back(std::move(component));
+        }
+    }
+
+    // An instance's or override's settings of an object, read as CollectObject reads an object's;
+    // absent keys leave `plan` as it is.
+    static void ParseSettings(const Json& v, const std::string& pointer, ObjectTemplate::ObjectPlan& plan) {
+        if (auto it = v.find("active"); it != v.end()) plan.active = ParseBool(*it, Child(pointer, "active"));
+        if (auto it = v.find("layer"); it != v.end()) {
+            const std::string at = Child(pointer, "layer");
+            plan.layer = ParseInt(*it, at);
+            if (plan.layer < 0 || plan.layer > 31) Fail(at, "layer " + Dump(*it) + " outside 0..31");
+        }
+        if (auto it = v.find("position"); it != v.end()) plan.position = ParseVec<3>(*it, Child(pointer, "position"));
+        if (auto it = v.find("rotation"); it != v.end())
+            plan.rotation = QuatFromEuler(ParseVec<3>(*it, Child(pointer, "rotation")));
+        if (auto it = v.find("scale"); it != v.end()) plan.scale = ParseVec<3>(*it, Child(pointer, "scale"));
+    }
+
+    // An instance's id: '/' joins it to the ids inside it ("INSTANCE/ID"), so it has none itself.
+    static const std::string& ParseId(const Json& v, const std::string& pointer) {
+        const std::string& id = ParseString(v, pointer);
+        if (id.empty()) Fail(pointer, "an id must not be empty");
+        if (id.find('/') != std::string::npos)
+            Fail(pointer, "an instance's id " + Quote(id) + " has a '/', which joins it to the ids inside it");
+        return id;
+    }
+
+    void AddId(const std::string& id, int index, const std::string& pointer) {
+        if (!ids_.emplace(id, index).second) Fail(pointer, "duplicate id " + Quote(id));
+    }
+
+    // Renumbers the objects a plan value refers to: `map` takes an index to its new place.
+    template <typename Map>
+    static void RemapIndices(PlannedValue& v, const Map& map) {
+        auto fix = [&](int& index) {
+            if (index >= 0) index = map(index);
+        };
+        std::visit(
+            [&](auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, PlannedObjectRef>) fix(x.object);
+                else if constexpr (std::is_same_v<T, PlannedComponentRef>) fix(x.target.object);
+                else if constexpr (std::is_same_v<T, PlannedOperation>) fix(x.target.object);
+                else if constexpr (std::is_same_v<T, PlannedEvent>) {
+                    for (PlannedHandler& h : x.handlers) fix(h.target.object);
+                } else if constexpr (std::is_same_v<T, PlannedList>) {
+                    for (PlannedValue& item : x) RemapIndices(item, map);
+                }
+            },
+            v.value);
+    }
+
+    // `{"instance": PATH, "id": ID, ...}`: a copy of a template's checked plan in this entry's
+    // place, so its objects are created, ordered and wired as if written out here. Its ids become
+    // "ID/ITS-ID"; "overrides" then change settings and fields of objects inside it. ID also names
+    // the root of a one-rooted template, whose settings the entry may set.
+    void CollectInstance(const Json& v, const std::string& pointer, int parent, int depth) {
+        CheckKeys(v, pointer, {"instance", "name", "id", "active", "layer", "position", "rotation", "scale",
+                               "overrides"});
+        const std::string at = Child(pointer, "instance");
+        const std::string& path = ParseString(v["instance"], at);
+        std::string error;
+        const std::shared_ptr<const ObjectTemplate> source = db_.LoadTemplate(path, error);
+        if (!source) Fail(at, FirstError(error));
+        const auto& plans = source->Objects();
+        std::vector<int> depths(plans.size(), depth);
+        int roots = 0;
+        for (size_t i = 0; i < plans.size(); ++i) {
+            if (plans[i].parent < 0) ++roots;
+            else depths[i] = depths[static_cast<size_t>(plans[i].parent)] + 1;
+            if (depths[i] > kMaxDepth)
+                Fail(at, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels with this instance");
+        }
+        if (roots > 1)
+            for (const char* key : {"name", "active", "layer", "position", "rotation", "scale"})
+                if (v.contains(key))
+                    Fail(Child(pointer, key), db_.DisplayPath(source->Path()) + " has " + std::to_string(roots) +
+                                                  " root objects, so no one root to set " + Quote(key) + " on");
+        if (objects_.size() + plans.size() > static_cast<size_t>(kMaxObjects))
+            Fail(at, "more than " + std::to_string(kMaxObjects) + " objects in one file with this instance");
+        const std::string idAt = Child(pointer, "id");
+        const std::string& id = ParseId(Require(v, pointer, "id"), idAt);
+
+        const int base = static_cast<int>(objects_.size());
+        const auto shift = [base](int index) { return index + base; };
+        for (const ObjectTemplate::ObjectPlan& plan : plans) {
+            ObjectTemplate::ObjectPlan& copy = objects_.emplace_back(plan);
+            copy.parent = plan.parent < 0 ? parent : plan.parent + base;
+            for (ObjectTemplate::ComponentPlan& c : copy.components)
+                for (ObjectTemplate::FieldSetting& f : c.fields) RemapIndices(f.value, shift);
+        }
+        if (roots == 1) AddId(id, base, idAt);
+        for (const auto& [inner, index] : source->Ids()) AddId(id + "/" + inner, base + index, idAt);
+
+        ObjectTemplate::ObjectPlan& root = objects_[static_cast<size_t>(base)];
+        if (auto it = v.find("name"); it != v.end()) root.name = ParseString(*it, Child(pointer, "name"));
+        ParseSettings(v, pointer, root);
+        if (auto it = v.find("overrides"); it != v.end())
+            CollectOverrides(*it, Child(pointer, "overrides"), base, static_cast<int>(plans.size()),
+                             roots == 1 ? base : parent, depths, source->Path());
+        if (objects_.size() > static_cast<size_t>(base) + plans.size()) PutAddedChildrenInPlace(base);
+    }
+
+    // Added children were collected after the instance's objects; moving each behind its new
+    // parent's other descendants gives the order (so the creation and tick order) of a file that
+    // has them written out as last children.
+    void PutAddedChildrenInPlace(int base) {
+        const size_t begin = static_cast<size_t>(base), end = objects_.size();
+        std::vector<std::vector<int>> children(end - begin);
+        for (size_t i = begin; i < end; ++i)
+            if (objects_[i].parent >= base)
+                children[static_cast<size_t>(objects_[i].parent) - begin].push_back(static_cast<int>(i));
+        std::vector<int> order, stack;  // depth first, children in collection order
+        for (size_t i = end; i-- > begin;)
+            if (objects_[i].parent < base) stack.push_back(static_cast<int>(i));
+        while (!stack.empty()) {
+            const int index = stack.back();
+            stack.pop_back();
+            order.push_back(index);
+            const std::vector<int>& below = children[static_cast<size_t>(index) - begin];
+            stack.insert(stack.end(), below.rbegin(), below.rend());
+        }
+        std::vector<int> place(end - begin);
+        for (size_t i = 0; i < order.size(); ++i) place[static_cast<size_t>(order[i]) - begin] = base + static_cast<int>(i);
+        const auto moved = [&](int index) { return index < base ? index : place[static_cast<size_t>(index) - begin]; };
+        std::vector<ObjectTemplate::ObjectPlan> placed;
+        placed.reserve(end - begin);
+        for (int index : order) placed.push_back(std::move(objects_[static_cast<size_t>(index)]));
+        for (size_t i = 0; i < placed.size(); ++i) {
+            ObjectTemplate::ObjectPlan& plan = placed[i];
+            plan.parent = moved(plan.parent);
+            for (ObjectTemplate::ComponentPlan& c : plan.components)
+                for (ObjectTemplate::FieldSetting& f : c.fields) RemapIndices(f.value, moved);
+            objects_[begin + i] = std::move(plan);
+        }
+        for (auto& [id, index] : ids_) index = moved(index);
+        for (Pending& p : pending_) p.object = moved(p.object);
+        for (Pending& p : overrides_) p.object = moved(p.object);
+    }
+
+    // `{PATH: OVERRIDE, ...}`: PATH names an object of the instance by the names below `top`, its
+    // root ("Man/Head"; "." is the root itself) or, for several roots, the entry's parent.
+    void CollectOverrides(const Json& v, const std::string& pointer, int base, int count, int top,
+                          const std::vector<int>& depths, const std::string& source) {
+        RequireObject(v, pointer, "an object of {PATH: OVERRIDE}");
+        for (const auto& item : v.items()) {
+            const std::string at = Child(pointer, item.key());
+            const int object = FindInstanceObject(item.key(), at, base, count, top, source);
+            const Json& o = RequireObject(item.value(), at, "an override object");
+            CheckKeys(o, at,
+                      {"active", "layer", "position", "rotation", "scale", "components", "addComponents", "addChildren"});
+            ParseSettings(o, at, objects_[static_cast<size_t>(object)]);
+            if (auto it = o.find("components"); it != o.end()) {
+                const std::string cat = Child(at, "components");
+                RequireObject(*it, cat, "an object of {TYPE: {FIELD: VALUE}}");
+                for (const auto& c : it->items()) {
+                    const std::string fat = Child(cat, c.key());
+                    const Json& fields = RequireObject(c.value(), fat, "an object of {FIELD: VALUE}");
+                    const int component = FindComponent(object, c.key(), fat);
+                    if (auto e = fields.find("enabled"); e != fields.end())
+                        objects_[static_cast<size_t>(object)].components[static_cast<size_t>(component)].enabled =
+                            ParseBool(*e, Child(fat, "enabled"));
+                    overrides_.push_back({object, component, &fields, fat});
+                }
+            }
+            if (auto it = o.find("addComponents"); it != o.end())
+                CollectComponents(*it, Child(at, "addComponents"), object, objects_[static_cast<size_t>(object)]);
+            if (auto it = o.find("addChildren"); it != o.end()) {
+                const std::string cat = Child(at, "addChildren");
+                if (!it->is_array()) Expected(cat, "an array of objects", *it);
+                const int depth = depths[static_cast<size_t>(object - base)] + 1;
+                for (size_t i = 0; i < it->size(); ++i) CollectObject((*it)[i], Child(cat, i), object, depth);
+            }
+        }
+    }
+
+    int FindInstanceObject(const std::string& path, const std::string& pointer, int base, int count, int top,
+                           const std::string& source) const {
+        int object = top;
+        if (path == "." && top == base) return object;
+        std::string walked;
+        for (size_t start = 0; start <= path.size();) {
+            size_t end = path.find('/', start);
+            if (end == std::string::npos) end = path.size();
+            const std::string name = path.substr(start, end - start);
+            std::vector<std::string> names;
+            int found = -1;
+            for (int i = std::max(object + 1, base); i < base + count; ++i) {
+                const ObjectTemplate::ObjectPlan& plan = objects_[static_cast<size_t>(i)];
+                if (plan.parent != object) continue;
+                names.push_back(plan.name);
+                if (plan.name != name) continue;
+                const std::string under = walked.empty() ? "the top of " + source : Quote(walked);
+                if (found >= 0) Fail(pointer, "two objects named " + Quote(name) + " under " + under + "; the path is ambiguous");
+                found = i;
+            }
+            const std::string under = walked.empty() ? "the top of " + source : Quote(walked);
+            if (found < 0) Fail(pointer, "no object " + Quote(name) + " under " + under + DidYouMean(name, names));
+            object = found;
+            walked += (walked.empty() ? "" : "/") + name;
+            start = end + 1;
+        }
+        return object;
+    }
+
+    // The one component of `object` whose type is named `type`.
+    int FindComponent(int object, const std::string& type, const std::string& pointer) const {
+        const ObjectTemplate::ObjectPlan& plan = objects_[static_cast<size_t>(object)];
+        int found = -1;
+        std::vector<std::string> names;
+        for (size_t i = 0; i < plan.components.size(); ++i) {
+            names.push_back(plan.components[i].type->name);
+            if (plan.components[i].type->name != type) continue;
+            if (found >= 0) Fail(pointer, Quote(plan.name) + " has more than one " + type + "; the override is ambiguous");
+            found = static_cast<int>(i);
+        }
+        if (found < 0) Fail(pointer, Quote(plan.name) + " has no " + type + " component" + DidYouMean(type, names));
+        return found;
+    }
+
+    // An override replaces a field the template set in its place, so fields are set in the
+    // template's order; new ones come after.
+    void ParseOverrideFields(const Pending& p) {
+        ObjectTemplate::ComponentPlan& component =
+            objects_[static_cast<size_t>(p.object)].components[static_cast<size_t>(p.component)];
+        for (const auto& item : p.json->items()) {
+            if (item.key() == "enabled") continue;
+            const std::string at = Child(p.pointer, item.key());
+            const FieldInfo& field = FindField(*component.type, item.key(), at);
+            const size_t index = static_cast<size_t>(&field - component.type->fields.data());
+            CheckRange(field, item.value(), at);
+            PlannedValue value = ParseValue(field.type, item.value(), at);
+            auto same = std::find_if(component.fields.begin(), component.fields.end(),
+                                     [&](const ObjectTemplate::FieldSetting& f) { return f.field == index; });
+            if (same != component.fields.end()) same->value = std::move(value);
+            else component.fields.push_back({index, std::move(value)});
+        }
+        for (const TypeInfo* type = component.type; type; type = type->base)
+            for (const TypeInfo::Table& table : type->tables) CheckPlannedTable(table, component, p.pointer);
+    }
+
+    // CheckTable over a component's planned fields, as an override may change one column only.
+    static void CheckPlannedTable(const TypeInfo::Table& table, const ObjectTemplate::ComponentPlan& component,
+                                  const std::string& pointer) {
+        auto rowsOf = [&](const std::string& column, bool& authored) -> size_t {
+            for (const ObjectTemplate::FieldSetting& f : component.fields) {
+                if (component.type->fields[f.field].name != column) continue;
+                authored = true;
+                const auto* list = std::get_if<PlannedList>(&f.value.value);
+                return list ? list->size() : 0;
+            }
+            return 0;
+        };
+        bool authored = false;
+        std::vector<size_t> rows;
+        for (const std::string& column : table.columns) rows.push_back(rowsOf(column, authored));
+        if (!authored || rows.empty()) return;
+        for (size_t i = 1; i < rows.size(); ++i)
+            if (rows[i] != rows[0])
+                Fail(pointer, std::to_string(rows[i]) + " entries in " + Quote(table.columns[i]) + " where " +
+                                  Quote(table.columns[0]) + " has " + std::to_string(rows[0]) +
+                                  " (the lists are the columns of one table)");
+        if (rows[0] < table.minRows)
+            Fail(pointer, "a table of " + std::to_string(rows[0]) + " rows in " + Quote(table.columns[0]) +
+                              "; at least " + std::to_string(table.minRows) + " needed");
+    }
+
     AssetDatabase& db_;
     const bool sceneRefs_;
     std::vector<ObjectTemplate::ObjectPlan> objects_;
@@ -749,6 +1052,7 @@ private:
     mutable std::vector<Failure> failures_;
     std::set<std::string> failedIds_;   // of objects that failed as a whole
     std::set<int> failedComponents_;    // objects with a component that failed
+    std::vector<Pending> overrides_;    // component fields set by instances, read after pending_
 };
 
 AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)) {}

@@ -3,6 +3,7 @@
 // Everything in it is already validated; references between its objects are kept as indices in
 // file order and become live handles only when an instance is made (TemplateInstantiator.h).
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -73,18 +74,22 @@ public:
         std::vector<ComponentPlan> components;
     };
 
-    // `objects` in file order (every parent before its children), already validated.
-    ObjectTemplate(std::string path, std::vector<ObjectPlan> objects)
-        : path_(std::move(path)), objects_(std::move(objects)) {}
+    // `objects` in file order (every parent before its children), already validated; `ids` maps
+    // each authored id (instanced ones as "INSTANCE/ID") to its object's index.
+    ObjectTemplate(std::string path, std::vector<ObjectPlan> objects, std::map<std::string, int> ids = {})
+        : path_(std::move(path)), objects_(std::move(objects)), ids_(std::move(ids)) {}
 
     // Path below the assets folder that the plan was loaded from.
     const std::string& Path() const { return path_; }
     // Every object, depth first in file order.
     const std::vector<ObjectPlan>& Objects() const { return objects_; }
+    // The objects that have an id, by id: what an instance of this plan lets its file refer to.
+    const std::map<std::string, int>& Ids() const { return ids_; }
 
 private:
     std::string path_;
     std::vector<ObjectPlan> objects_;
+    std::map<std::string, int> ids_;
 };
 
 }  // namespace host

@@ -152,6 +152,8 @@ TEST_F(RunnerTest, CheckWarnsOfALevelThatCannotBePlayedAndStillPasses) {
     // Without its player controller and its failure page.
     std::function<void(nlohmann::ordered_json&)> strip = [&](nlohmann::ordered_json& objects) {
         for (auto& object : objects) {
+            if (object.value("instance", "") == "templates/level/ui.json")
+                object["overrides"]["."]["components"]["UIGame"]["pageFailed"] = nullptr;
             if (!object.contains("components")) continue;
             auto& components = object["components"];
             for (size_t i = components.size(); i-- > 0;) {
