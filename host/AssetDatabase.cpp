@@ -479,15 +479,7 @@ private:
                 Expected(at, "an array of components", *it);
             }
             for (size_t i = 0; i < it->size(); ++i) try {
-                const std::string cat = Child(at, i);
-                const Json& c = RequireObject((*it)[i], cat, "a component");
-                ObjectTemplate::ComponentPlan component;
-                const TypeInfo& type = ComponentType(Require(c, cat, "type"), Child(cat, "type"));
-                if (!type.createComponent) Fail(Child(cat, "type"), Quote(type.name) + " is abstract");
-                component.type = &type;
-                if (auto e = c.find("enabled"); e != c.end()) component.enabled = ParseBool(*e, Child(cat, "enabled"));
-                pending_.push_back({index, static_cast<int>(plan.components.size()), &c, cat});
-                plan.components.push_back(std::move(component));
+                CollectComponent((*it)[i], Child(at, i), index, plan);
             } catch (const Failure& f) {
                 Note(f);
                 failedComponents_.insert(index);
@@ -767,17 +759,19 @@ private:
     // object's; their fields are read with the file's others.
     void CollectComponents(const Json& v, const std::string& pointer, int index, ObjectTemplate::ObjectPlan& plan) {
         if (!v.is_array()) Expected(pointer, "an array of components", v);
-        for (size_t i = 0; i < v.size(); ++i) {
-            const std::string cat = Child(pointer, i);
-            const Json& c = RequireObject(v[i], cat, "a component");
-            ObjectTemplate::ComponentPlan component;
-            const TypeInfo& type = ComponentType(Require(c, cat, "type"), Child(cat, "type"));
-            if (!type.createComponent) Fail(Child(cat, "type"), Quote(type.name) + " is abstract");
-            component.type = &type;
-            if (auto e = c.find("enabled"); e != c.end()) component.enabled = ParseBool(*e, Child(cat, "enabled"));
-            pending_.push_back({index, static_cast<int>(plan.components.size()), &c, cat});
-            plan.components.push_back(std::move(component));
-        }
+        for (size_t i = 0; i < v.size(); ++i) CollectComponent(v[i], Child(pointer, i), index, plan);
+    }
+
+    // One component entry of object `index`: its type and switch now, its fields with the file's others.
+    void CollectComponent(const Json& c, const std::string& pointer, int index, ObjectTemplate::ObjectPlan& plan) {
+        RequireObject(c, pointer, "a component");
+        ObjectTemplate::ComponentPlan component;
+        const TypeInfo& type = ComponentType(Require(c, pointer, "type"), Child(pointer, "type"));
+        if (!type.createComponent) Fail(Child(pointer, "type"), Quote(type.name) + " is abstract");
+        component.type = &type;
+        if (auto e = c.find("enabled"); e != c.end()) component.enabled = ParseBool(*e, Child(pointer, "enabled"));
+        pending_.push_back({index, static_cast<int>(plan.components.size()), &c, pointer});
+        plan.components.push_back(std::move(component));
     }
 
     // An instance's or override's settings of an object, read as CollectObject reads an object's;
