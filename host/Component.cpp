@@ -1,5 +1,9 @@
 #include "host/Component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "host/Engine.h"
 
 namespace host {
@@ -8,7 +12,10 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     Engine& engine = GetEngine();
-    if (enabled) engine.EnableComponent(*this);
+    if (enabled) {
+        engine.ComponentEnabled();
+        engine.EnableComponent(*this);
+    }
     else engine.DisableComponent(*this);
 }
 
@@ -47,6 +54,14 @@ bool Component::IsCallPending(std::string_view operation) const {
 }
 
 const Time& Component::FrameTime() const { return GetEngine().GetTime(); }
+
+uint32_t ComponentClassSlot(const std::type_info& type) {
+    // Engines on several threads share the numbering.
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, uint32_t> slots;
+    const std::lock_guard<std::mutex> lock(mutex);
+    return slots.try_emplace(std::type_index(type), static_cast<uint32_t>(slots.size() + 1)).first->second;
+}
 
 bool CallOperation(Component& component, std::string_view operation, const OpValue& arg,
                    OpValue* result) {

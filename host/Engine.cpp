@@ -85,6 +85,7 @@ void Engine::RegisterComponent(Component& component) {
     StructureChanged();
     component.id_ = components_.Add(&component);
     component.type_ = TypeRegistry::Global().Find(std::type_index(typeid(component)));
+    component.classSlot_ = ComponentClassSlot(typeid(component));
     tickLists_[0].push_back(component.id_);
     tickLists_[1].push_back(component.id_);
     pendingFirst_.push_back(component.id_);
@@ -138,18 +139,22 @@ void Engine::DestroyComponentNow(Component* component) {
 
 GameObject* Engine::FindObject(std::string_view name) const {
     GameObject* inactiveMatch = nullptr;
-    std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
-    while (!stack.empty()) {
-        GameObject* o = Find(stack.back());
-        stack.pop_back();
-        if (!o) continue;
-        if (o->Name() == name) {
-            if (o->ActiveInHierarchy()) return o;
-            if (!inactiveMatch) inactiveMatch = o;
-        }
-        stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
-    }
+    for (ObjectId id : roots_)
+        if (GameObject* found = FindObjectBelow(id, name, inactiveMatch)) return found;
     return inactiveMatch;
+}
+
+// Depth first in hierarchy order without a work list: this runs every frame for some callers.
+GameObject* Engine::FindObjectBelow(ObjectId id, std::string_view name, GameObject*& inactiveMatch) const {
+    GameObject* o = Find(id);
+    if (!o) return nullptr;
+    if (o->Name() == name) {
+        if (o->ActiveInHierarchy()) return o;
+        if (!inactiveMatch) inactiveMatch = o;
+    }
+    for (ObjectId child : o->children_)
+        if (GameObject* found = FindObjectBelow(child, name, inactiveMatch)) return found;
+    return nullptr;
 }
 
 GameObject* Engine::Instantiate(const ObjectTemplate& objectTemplate, GameObject* parent) {
@@ -464,21 +469,25 @@ void Engine::RunHooks(FramePhase phase) {
 void Engine::SetTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
 
 void Engine::RunFirstFrames() {
+    // A waiting component can only become ready through a structure change or an enable.
+    if (!firstFramesDirty_) return;
+    firstFramesDirty_ = false;
+    // Compacted in place; hooks may append, which lands after `count` and waits for next frame.
     const size_t count = pendingFirst_.size();
-    std::vector<ComponentId> waiting;
+    size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
-        Component* c = Find(pendingFirst_[i]);
+        const ComponentId id = pendingFirst_[i];
+        Component* c = Find(id);
         if (!c || c->started_) continue;
         if (!c->created_ || !c->IsActiveAndEnabled()) {
-            waiting.push_back(pendingFirst_[i]);
+            pendingFirst_[kept++] = id;
             continue;
         }
         c->started_ = true;
         c->OnFirstFrame();
     }
-    waiting.insert(waiting.end(), pendingFirst_.begin() + static_cast<std::ptrdiff_t>(count),
-                   pendingFirst_.end());
-    pendingFirst_ = std::move(waiting);
+    pendingFirst_.erase(pendingFirst_.begin() + static_cast<std::ptrdiff_t>(kept),
+                        pendingFirst_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void Engine::RunTicks(bool late) {

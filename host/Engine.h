@@ -216,7 +216,12 @@ private:
     };
 
     void CountPoseRebuild() { ++poseRebuilds_; }
-    void StructureChanged() { ++structureVersion_; }
+    void StructureChanged() {
+        ++structureVersion_;
+        firstFramesDirty_ = true;
+    }
+    void ComponentEnabled() { firstFramesDirty_ = true; }
+    GameObject* FindObjectBelow(ObjectId id, std::string_view name, GameObject*& inactiveMatch) const;
     void RegisterObject(GameObject& object);
     void RegisterComponent(Component& component);
     void OnActivationChanged(GameObject& object, bool wasActiveInHierarchy);
@@ -258,6 +263,7 @@ private:
     // seen to have no hook of its own for that phase.
     std::vector<ComponentId> tickLists_[2];
     std::vector<ComponentId> pendingFirst_;   // created, not yet started
+    bool firstFramesDirty_ = false;           // something may have made a pending one ready
     std::vector<ObjectId> destroyQueue_;
     std::vector<ComponentId> destroyComponentQueue_;
     std::vector<SequenceRecord> sequences_;

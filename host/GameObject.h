@@ -18,19 +18,20 @@ namespace host {
 class Component;
 class Engine;
 
-// `component` as a T, or null. For component classes the answer per concrete class is worked out
-// once and remembered, so the per-frame look-ups of gameplay code cost a pointer compare.
+// `component` as a T, or null. For registered components the answer per concrete class is worked
+// out once and remembered by the class's slot, so the per-frame look-ups of gameplay code cost an
+// indexed load.
 template <typename T, typename C>
 T* ComponentAs(C* component) {
     if (!component) return nullptr;
     if constexpr (std::is_base_of_v<C, T>) {
-        static thread_local std::vector<std::pair<const std::type_info*, bool>> known;  // one per engine thread
-        const std::type_info* type = &typeid(*component);
-        for (const auto& [seen, isT] : known)
-            if (seen == type) return isT ? static_cast<T*>(component) : nullptr;
-        T* cast = dynamic_cast<T*>(component);
-        known.emplace_back(type, cast != nullptr);
-        return cast;
+        const uint32_t slot = component->ClassSlot();
+        if (slot == 0) return dynamic_cast<T*>(component);  // not yet on an object
+        static thread_local std::vector<int8_t> known;      // per slot: 0 not asked, 1 a T, -1 not
+        if (slot >= known.size()) known.resize(slot + 1, 0);
+        int8_t& isT = known[slot];
+        if (isT == 0) isT = dynamic_cast<T*>(component) ? 1 : -1;
+        return isT > 0 ? static_cast<T*>(component) : nullptr;
     } else {
         return dynamic_cast<T*>(component);
     }

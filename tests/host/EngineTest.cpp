@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,58 @@ TEST_F(EngineTest, DisabledComponentGetsNoTickAndStartsWhenEnabled) {
     r->SetEnabled(true);
     engine.Frame(1.0f / 60);
     EXPECT_EQ(g_log, (std::vector<std::string>{"r.enable", "r.first", "r.tick", "r.late"}));
+}
+
+// Enables another component from its tick.
+class Enabler : public host::Component {
+public:
+    host::Component* target = nullptr;
+
+protected:
+    void OnTick() override {
+        if (target) target->SetEnabled(true);
+    }
+};
+
+TEST_F(EngineTest, AWaitingComponentStartsOnTheFrameAfterItBecomesReady) {
+    // After idle frames with nothing new, each way of becoming active and enabled still starts it.
+    struct Case {
+        const char* name;
+        std::function<void(host::Engine&, host::GameObject& holder, host::GameObject& object, Recorder&)> hold, release;
+    };
+    const std::vector<Case> cases = {
+        {"component enabled", [](auto&, auto&, auto&, Recorder& r) { r.SetEnabled(false); },
+         [](auto&, auto&, auto&, Recorder& r) { r.SetEnabled(true); }},
+        {"object activated", [](auto&, auto&, host::GameObject& o, auto&) { o.SetActive(false); },
+         [](auto&, auto&, host::GameObject& o, auto&) { o.SetActive(true); }},
+        {"parent activated", [](auto&, host::GameObject& p, auto&, auto&) { p.SetActive(false); },
+         [](auto&, host::GameObject& p, auto&, auto&) { p.SetActive(true); }},
+        {"moved out of an inactive parent", [](auto&, host::GameObject& p, auto&, auto&) { p.SetActive(false); },
+         [](auto&, auto&, host::GameObject& o, auto&) { o.SetParent(nullptr); }},
+        {"enabled by another component's tick", [](auto&, auto&, auto&, Recorder& r) { r.SetEnabled(false); },
+         [](host::Engine& e, auto&, auto&, Recorder& r) {
+             e.CreateObject("enabler")->AddComponent<Enabler>()->target = &r;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::Engine local;
+        host::GameObject* holder = local.CreateObject("holder");
+        host::GameObject* o = local.CreateObject("o", holder);
+        Recorder* r = AddRecorder(o, "r");
+        c.hold(local, *holder, *o, *r);
+        for (int i = 0; i < 3; ++i) local.Frame(1.0f / 60);
+        g_log.clear();
+        c.release(local, *holder, *o, *r);
+        // The enabler needs a frame of its own to start and tick.
+        while (std::find(g_log.begin(), g_log.end(), "r.enable") == g_log.end() && local.GetTime().frameCount < 10)
+            local.Frame(1.0f / 60);
+        const auto enabled = std::find(g_log.begin(), g_log.end(), "r.enable");
+        ASSERT_NE(enabled, g_log.end());
+        g_log.erase(g_log.begin(), enabled + 1);
+        local.Frame(1.0f / 60);
+        EXPECT_EQ(g_log, (std::vector<std::string>{"r.first", "r.tick", "r.late"}));
+    }
 }
 
 TEST_F(EngineTest, DestroyTakesEffectAfterTheFrameAndHandlesReportGone) {
