@@ -23,10 +23,6 @@ void Component::SetEnabled(bool enabled) {
 void Component::OnTick() { tickHooks_ &= static_cast<uint8_t>(~1u); }
 void Component::OnLateTick() { tickHooks_ &= static_cast<uint8_t>(~2u); }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && object_ && object_->ActiveInHierarchy();
-}
-
 void Component::StartSequence(std::string_view name, Sequence sequence) {
     GetEngine().StartSequence(*this, name, std::move(sequence));
 }

@@ -35,7 +35,7 @@ public:
     bool Enabled() const { return enabled_; }
     // Runs the enable or disable hook when the object is active. Disabling does not stop sequences.
     void SetEnabled(bool enabled);
-    bool IsActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
 
     template <typename T>
     T* GetComponent() const { return object_->GetComponent<T>(); }

@@ -138,10 +138,21 @@ void Engine::DestroyComponentNow(Component* component) {
 }
 
 GameObject* Engine::FindObject(std::string_view name) const {
+    // Gameplay code looks the same few names up every frame; the answers hold while nothing is
+    // made, destroyed, moved in the hierarchy, switched on or off, or renamed.
+    if (foundVersion_ != structureVersion_ || found_.size() > kFoundNamesKept) {
+        found_.clear();
+        foundVersion_ = structureVersion_;
+    }
+    for (const auto& [known, id] : found_)
+        if (known == name) return Find(id);
     GameObject* inactiveMatch = nullptr;
+    GameObject* match = nullptr;
     for (ObjectId id : roots_)
-        if (GameObject* found = FindObjectBelow(id, name, inactiveMatch)) return found;
-    return inactiveMatch;
+        if ((match = FindObjectBelow(id, name, inactiveMatch))) break;
+    if (!match) match = inactiveMatch;
+    found_.emplace_back(std::string(name), match ? match->id_ : ObjectId{});
+    return match;
 }
 
 // Depth first in hierarchy order without a work list: this runs every frame for some callers.
@@ -307,6 +318,7 @@ void Engine::PruneTickLists() {
                    list.end());
     }
     pruneTickList_ = false;
+    ticksStale_ = 3;
 }
 
 // --- sequences and delayed calls ------------------------------------------------------------------
@@ -484,6 +496,7 @@ void Engine::RunFirstFrames() {
             continue;
         }
         c->started_ = true;
+        ticksStale_ = 3;
         c->OnFirstFrame();
     }
     pendingFirst_.erase(pendingFirst_.begin() + static_cast<std::ptrdiff_t>(kept),
@@ -491,18 +504,39 @@ void Engine::RunFirstFrames() {
 }
 
 void Engine::RunTicks(bool late) {
-    const std::vector<ComponentId>& list = tickLists_[late ? 1 : 0];
+    const size_t phase = late ? 1 : 0;
     const uint8_t bit = late ? 2 : 1;
-    const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) {
-        const ComponentId id = list[i];
-        Component* c = Find(id);
-        if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
-        if (late) c->OnLateTick();
-        else c->OnTick();
-        // Looked up again: the hook may have destroyed it now. Taken off at the end of the frame.
-        if (const Component* after = Find(id); after && !(after->tickHooks_ & bit)) pruneTickList_ = true;
+    const std::vector<ComponentId>& list = tickLists_[phase];
+    std::vector<uint32_t>& ready = readyTicks_[phase];
+    // Most listed components wait on inactive objects; the walk visits only the ready ones,
+    // gathered again after anything that can ready one.
+    if (ticksStale_ & bit) {
+        ready.clear();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (const Component* c = Find(list[i]); c && c->started_ && c->IsActiveAndEnabled())
+                ready.push_back(static_cast<uint32_t>(i));
+        ticksStale_ &= static_cast<uint8_t>(~bit);
     }
+    const size_t count = list.size();
+    for (size_t k = 0; k < ready.size(); ++k) {
+        const size_t i = ready[k];
+        TickListed(list[i], late);
+        if (ticksStale_ & bit) {
+            // A hook may have readied one further down the list: the rest is checked one by one.
+            for (size_t j = i + 1; j < count; ++j) TickListed(list[j], late);
+            return;
+        }
+    }
+}
+
+void Engine::TickListed(ComponentId id, bool late) {
+    Component* c = Find(id);
+    if (!c || !c->started_ || !c->IsActiveAndEnabled()) return;
+    if (late) c->OnLateTick();
+    else c->OnTick();
+    // Looked up again: the hook may have destroyed it now. Taken off at the end of the frame.
+    const uint8_t bit = late ? 2 : 1;
+    if (const Component* after = Find(id); after && !(after->tickHooks_ & bit)) pruneTickList_ = true;
 }
 
 void Engine::Frame(float unscaledDelta) {

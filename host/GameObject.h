@@ -48,7 +48,7 @@ public:
     ObjectId Id() const { return id_; }
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
 
     // Own flag, as authored or last set.
     bool ActiveSelf() const { return activeSelf_; }

@@ -398,6 +398,79 @@ TEST_F(EngineTest, FindObjectPrefersActiveObjects) {
     EXPECT_EQ(engine.FindObject("Nope"), nullptr);
 }
 
+TEST_F(EngineTest, FindObjectSeesEveryChangeSinceTheLastLookUp) {
+    host::GameObject* root = engine.CreateObject("root");
+    host::GameObject* a = engine.CreateObject("A", root);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* lookFor;
+        std::function<host::GameObject*()> expected;
+    };
+    host::GameObject* b = nullptr;
+    const std::vector<Case> cases = {
+        {"renamed away", [&] { a->SetName("A2"); }, "A", [] { return nullptr; }},
+        {"renamed to", [&] { a->SetName("A"); }, "A", [&] { return a; }},
+        {"another made after it", [&] { b = engine.CreateObject("A"); }, "A", [&] { return a; }},
+        {"the first switched off", [&] { a->SetActive(false); }, "A", [&] { return b; }},
+        {"switched on again", [&] { a->SetActive(true); }, "A", [&] { return a; }},
+        {"moved behind the other", [&] { a->SetParent(nullptr); }, "A", [&] { return b; }},
+        {"the other destroyed", [&] { engine.Destroy(b); engine.Frame(1.0f / 60); }, "A", [&] { return a; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)engine.FindObject(c.lookFor);  // remembered before the change
+        c.change();
+        EXPECT_EQ(engine.FindObject(c.lookFor), c.expected());
+    }
+}
+
+// Switches another component on or off, or its object, from its own tick.
+class Switcher : public host::Component {
+public:
+    std::function<void()> onTick;
+
+protected:
+    void OnTick() override {
+        if (onTick) onTick();
+    }
+};
+
+TEST_F(EngineTest, ATickThatReadiesALaterComponentLetsItTickTheSameFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(host::GameObject&, Recorder&)> before, during;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"enabled", [](auto&, Recorder& r) { r.SetEnabled(false); }, [](auto&, Recorder& r) { r.SetEnabled(true); },
+         {"r.enable", "r.tick", "r.late"}},
+        {"activated", [](host::GameObject& o, auto&) { o.SetActive(false); },
+         [](host::GameObject& o, auto&) { o.SetActive(true); }, {"r.enable", "r.tick", "r.late"}},
+        {"disabled", [](auto&, auto&) {}, [](auto&, Recorder& r) { r.SetEnabled(false); }, {"r.disable"}},
+        // Made during the walk: created now, started next frame.
+        {"made", [](auto&, auto&) {}, [](host::GameObject& o, auto&) { o.AddComponent<Recorder>(); },
+         {"r.create", "r.enable", "r.tick", "r.late"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::Engine local;
+        auto* switcher = local.CreateObject("switcher")->AddComponent<Switcher>();
+        host::GameObject* o = local.CreateObject("o");
+        Recorder* r = AddRecorder(o, "r");
+        local.Frame(1.0f / 60);  // both start
+        c.before(*o, *r);
+        local.Frame(1.0f / 60);
+        bool once = true;
+        switcher->onTick = [&] {
+            if (std::exchange(once, false)) c.during(*o, *r);
+        };
+        g_log.clear();
+        local.Frame(1.0f / 60);
+        EXPECT_EQ(g_log, c.expected);
+    }
+}
+
 TEST_F(EngineTest, DestroyComponentNowRunsItsHooksAtOnceEvenFromATick) {
     host::GameObject* o = engine.CreateObject("o");
     struct Killer : host::Component {
