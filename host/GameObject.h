@@ -3,6 +3,7 @@
 // owns it; hold an ObjectId (or ObjectRef) instead of a pointer across frames.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -73,16 +74,19 @@ public:
     // ancestor moved, so reading them in a frame where nothing moved costs no matrix product.
     Vec3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
+        if (SameBits(localPosition_, p)) return;
         localPosition_ = p;
         PoseChanged();
     }
     Quat LocalRotation() const { return localRotation_; }
     void SetLocalRotation(Quat q) {
+        if (SameBits(localRotation_, q)) return;
         localRotation_ = q;
         PoseChanged();
     }
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
+        if (SameBits(localScale_, s)) return;
         localScale_ = s;
         PoseChanged();
     }
@@ -179,6 +183,12 @@ private:
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         Vec3 scale{1.0f};
     };
+    // Writing back the value already held (animation holding a pose) leaves the cached world poses
+    // of the subtree standing; compared by bits so even the sign of a zero is kept as written.
+    template <typename V>
+    static bool SameBits(const V& a, const V& b) {
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
     // Marks this object's cached world pose, and its subtree's, as out of date.
     void PoseChanged() {
         if (!(stale_ & kStalePose)) MarkSubtreeStale();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -332,6 +333,29 @@ TEST_F(EngineTest, CachedWorldPosesFollowEveryMoveAndCostNothingWhenStill) {
         (void)o->Rotation();
     }
     EXPECT_EQ(engine.PoseRebuilds(), before) << "nothing moved, so no pose is worked out again";
+
+    // Writing back what is held keeps the cached poses; any other bits, a zero's sign too, move.
+    struct Write {
+        const char* name;
+        std::function<void()> write;
+        bool moves;
+    };
+    leaf->SetLocalPosition({0.0f, 1.0f, 2.0f});
+    const std::vector<Write> writes = {
+        {"same position", [&] { leaf->SetLocalPosition({0.0f, 1.0f, 2.0f}); }, false},
+        {"same rotation", [&] { leaf->SetLocalRotation(leaf->LocalRotation()); }, false},
+        {"same scale", [&] { leaf->SetLocalScale(leaf->LocalScale()); }, false},
+        {"negative zero", [&] { leaf->SetLocalPosition({-0.0f, 1.0f, 2.0f}); }, true},
+        {"new scale", [&] { leaf->SetLocalScale({1.0f, 3.0f, 1.0f}); }, true},
+    };
+    for (const Write& w : writes) {
+        (void)leaf->Position();
+        const uint32_t version = leaf->PoseVersion();
+        w.write();
+        EXPECT_EQ(leaf->PoseVersion() != version, w.moves) << w.name;
+        expectMatches(w.name);
+    }
+    EXPECT_TRUE(std::signbit(leaf->LocalPosition().x));
 }
 
 TEST_F(EngineTest, EulerAnglesRoundTrip) {
