@@ -253,7 +253,7 @@ void AudioSystem::UpdateVoice(int voice, const AudioSource& source) {
     float pan = 0.0f;  // -1 left .. 1 right
     if (blend > 0.0f) {
         Vec3 listenerPos(0.0f), right(1.0f, 0.0f, 0.0f);
-        if (auto* l = dynamic_cast<AudioListener*>(engine_.Find(listener_))) {
+        if (auto* l = ComponentAs<AudioListener>(engine_.Find(listener_))) {
             listenerPos = l->Object().Position();
             right = l->Object().Right();
         }
@@ -281,7 +281,7 @@ void AudioSystem::LateUpdate() {
     for (int v = 0; v < Mixer::kMaxVoices; ++v) {
         const ComponentId owner = owners_[static_cast<size_t>(v)];
         if (!owner) continue;
-        if (auto* source = dynamic_cast<AudioSource*>(engine_.Find(owner))) {
+        if (auto* source = ComponentAs<AudioSource>(engine_.Find(owner))) {
             UpdateVoice(v, *source);
             if (Stream* stream = streams_[static_cast<size_t>(v)].get()) {
                 stream->loop = source->loop;
@@ -302,7 +302,7 @@ void AudioSystem::LateUpdate() {
         const VoiceStatus& status = mixer_.Status(v);
         if (status.serial != mixer_.Control(v).serial || status.playing) continue;
         // The mixer ran off the end of a clip that does not loop.
-        if (auto* source = dynamic_cast<AudioSource*>(engine_.Find(owner))) {
+        if (auto* source = ComponentAs<AudioSource>(engine_.Find(owner))) {
             Stop(*source);
             source->playing_ = false;
             source->startSample_ = 0.0;
