@@ -99,6 +99,7 @@ bool AudioSystem::Start(AudioSource& source, double delaySeconds) {
             return false;
         }
         owners_[static_cast<size_t>(voice)] = source.Id();
+        voiceEnd_ = std::max(voiceEnd_, voice + 1);
         source.voice_ = voice;
     }
     Retire(source.voice_);
@@ -278,7 +279,9 @@ void AudioSystem::LateUpdate() {
         silentFrames_ -= whole;
         mixer_.Render(nullptr, static_cast<int>(whole));
     }
-    for (int v = 0; v < Mixer::kMaxVoices; ++v) {
+    // Voices past the highest one owned are all free.
+    while (voiceEnd_ > 0 && !owners_[static_cast<size_t>(voiceEnd_ - 1)]) --voiceEnd_;
+    for (int v = 0; v < voiceEnd_; ++v) {
         const ComponentId owner = owners_[static_cast<size_t>(v)];
         if (!owner) continue;
         if (auto* source = ComponentAs<AudioSource>(engine_.Find(owner))) {
@@ -296,7 +299,7 @@ void AudioSystem::LateUpdate() {
     // This Exchange publishes the streams retired since the last one; FreeRetired stamps them.
     mixer_.Exchange();
     FreeRetired();
-    for (int v = 0; v < Mixer::kMaxVoices; ++v) {
+    for (int v = 0; v < voiceEnd_; ++v) {
         const ComponentId owner = owners_[static_cast<size_t>(v)];
         if (!owner) continue;
         const VoiceStatus& status = mixer_.Status(v);
