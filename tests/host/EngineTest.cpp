@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,29 @@ TEST_F(EngineTest, DelayedCallsFireWhileDisabledOrInactiveAndDropOnDestroy) {
     engine.Destroy(other);
     for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60);
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "r2.Ping"), 0);
+}
+
+TEST_F(EngineTest, FrameHooksMayAddAndRemoveHooksWhileTheyRun) {
+    std::vector<std::string> log;
+    auto held = std::make_shared<std::string>("still here");
+    std::weak_ptr<std::string> watch = held;
+    int self = 0, later = 0;
+    // Removes itself and a later hook, and adds one: its own captures stay alive until it returns.
+    self = engine.AddHook(host::FramePhase::LateUpdate, [&, held] {
+        engine.RemoveHook(self);
+        engine.RemoveHook(later);
+        engine.AddHook(host::FramePhase::LateUpdate, [&] { log.push_back("added"); });
+        log.push_back(*held);
+    });
+    held.reset();
+    later = engine.AddHook(host::FramePhase::LateUpdate, [&] { log.push_back("later"); });
+    engine.AddHook(host::FramePhase::Input, [&] { log.push_back("input"); });
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"input", "still here", "added"}));
+    EXPECT_TRUE(watch.expired()) << "a removed hook lets go of what it holds";
+    log.clear();
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"input", "added"}));
 }
 
 TEST_F(EngineTest, TimeScaleStopsScaledTimeOnly) {
