@@ -24,12 +24,15 @@ private:
     void Publish(host::Engine& engine) {
         const host::Input& input = engine.GetInput();
         const host::Vec2 at = input.PointerPosition();
+        const bool moved = at.x != last_.x || at.y != last_.y;
+        last_ = at;
+        // Most frames publish nothing: the event data is made only when something goes out.
+        if (!moved && !input.PointerDown() && !input.PointerUp()) return;
         const util::EventData where = {{"x", at.x}, {"y", at.y}};
         util::EventBus& bus = util::EventBus::Of(engine);
-        if (at.x != last_.x || at.y != last_.y) bus.Publish(util::Events::INPUT_POINTER_MOVE, where);
+        if (moved) bus.Publish(util::Events::INPUT_POINTER_MOVE, where);
         if (input.PointerDown()) bus.Publish(util::Events::INPUT_POINTER_DOWN, where);
         if (input.PointerUp()) bus.Publish(util::Events::INPUT_POINTER_UP, where);
-        last_ = at;
     }
 
     host::Vec2 last_{360.0f, 640.0f};  // the pointer's resting place at start

@@ -1,5 +1,9 @@
 #include "host/Component.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "host/Engine.h"
 
 namespace host {
@@ -8,17 +12,16 @@ void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     Engine& engine = GetEngine();
-    if (enabled) engine.EnableComponent(*this);
+    if (enabled) {
+        engine.ComponentEnabled();
+        engine.EnableComponent(*this);
+    }
     else engine.DisableComponent(*this);
 }
 
 // Reached only by classes without their own hook: the engine stops calling it.
 void Component::OnTick() { tickHooks_ &= static_cast<uint8_t>(~1u); }
 void Component::OnLateTick() { tickHooks_ &= static_cast<uint8_t>(~2u); }
-
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && object_ && object_->ActiveInHierarchy();
-}
 
 void Component::StartSequence(std::string_view name, Sequence sequence) {
     GetEngine().StartSequence(*this, name, std::move(sequence));
@@ -47,6 +50,14 @@ bool Component::IsCallPending(std::string_view operation) const {
 }
 
 const Time& Component::FrameTime() const { return GetEngine().GetTime(); }
+
+uint32_t ComponentClassSlot(const std::type_info& type) {
+    // Engines on several threads share the numbering.
+    static std::mutex mutex;
+    static std::unordered_map<std::type_index, uint32_t> slots;
+    const std::lock_guard<std::mutex> lock(mutex);
+    return slots.try_emplace(std::type_index(type), static_cast<uint32_t>(slots.size() + 1)).first->second;
+}
 
 bool CallOperation(Component& component, std::string_view operation, const OpValue& arg,
                    OpValue* result) {

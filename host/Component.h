@@ -28,11 +28,14 @@ public:
     ComponentId Id() const { return id_; }
     // The registered type, or null for an unregistered class.
     const TypeInfo* Type() const { return type_; }
+    // A small number naming the concrete class, the same for every component of it in the process;
+    // 0 until the component is added to an object.
+    uint32_t ClassSlot() const { return classSlot_; }
 
     bool Enabled() const { return enabled_; }
     // Runs the enable or disable hook when the object is active. Disabling does not stop sequences.
     void SetEnabled(bool enabled);
-    bool IsActiveAndEnabled() const;
+    bool IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
 
     template <typename T>
     T* GetComponent() const { return object_->GetComponent<T>(); }
@@ -86,6 +89,7 @@ private:
     GameObject* object_ = nullptr;
     ComponentId id_;
     const TypeInfo* type_ = nullptr;
+    uint32_t classSlot_ = 0;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
@@ -94,6 +98,9 @@ private:
     // Which tick hooks the class overrides, as far as the engine has seen (bit per late flag).
     uint8_t tickHooks_ = 3;
 };
+
+// The slot of a concrete component class (from 1 on), handed out on first request.
+uint32_t ComponentClassSlot(const std::type_info& type);
 
 // Calls a registered operation on a component; false when the type has no such operation or
 // the argument kind does not match.

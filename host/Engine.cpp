@@ -85,6 +85,7 @@ void Engine::RegisterComponent(Component& component) {
     StructureChanged();
     component.id_ = components_.Add(&component);
     component.type_ = TypeRegistry::Global().Find(std::type_index(typeid(component)));
+    component.classSlot_ = ComponentClassSlot(typeid(component));
     tickLists_[0].push_back(component.id_);
     tickLists_[1].push_back(component.id_);
     pendingFirst_.push_back(component.id_);
@@ -137,19 +138,34 @@ void Engine::DestroyComponentNow(Component* component) {
 }
 
 GameObject* Engine::FindObject(std::string_view name) const {
-    GameObject* inactiveMatch = nullptr;
-    std::vector<ObjectId> stack(roots_.rbegin(), roots_.rend());
-    while (!stack.empty()) {
-        GameObject* o = Find(stack.back());
-        stack.pop_back();
-        if (!o) continue;
-        if (o->Name() == name) {
-            if (o->ActiveInHierarchy()) return o;
-            if (!inactiveMatch) inactiveMatch = o;
-        }
-        stack.insert(stack.end(), o->children_.rbegin(), o->children_.rend());
+    // Gameplay code looks the same few names up every frame; the answers hold while nothing is
+    // made, destroyed, moved in the hierarchy, switched on or off, or renamed.
+    if (foundVersion_ != structureVersion_ || found_.size() > kFoundNamesKept) {
+        found_.clear();
+        foundVersion_ = structureVersion_;
     }
-    return inactiveMatch;
+    for (const auto& [known, id] : found_)
+        if (known == name) return Find(id);
+    GameObject* inactiveMatch = nullptr;
+    GameObject* match = nullptr;
+    for (ObjectId id : roots_)
+        if ((match = FindObjectBelow(id, name, inactiveMatch))) break;
+    if (!match) match = inactiveMatch;
+    found_.emplace_back(std::string(name), match ? match->id_ : ObjectId{});
+    return match;
+}
+
+// Depth first in hierarchy order without a work list: this runs every frame for some callers.
+GameObject* Engine::FindObjectBelow(ObjectId id, std::string_view name, GameObject*& inactiveMatch) const {
+    GameObject* o = Find(id);
+    if (!o) return nullptr;
+    if (o->Name() == name) {
+        if (o->ActiveInHierarchy()) return o;
+        if (!inactiveMatch) inactiveMatch = o;
+    }
+    for (ObjectId child : o->children_)
+        if (GameObject* found = FindObjectBelow(child, name, inactiveMatch)) return found;
+    return nullptr;
 }
 
 GameObject* Engine::Instantiate(const ObjectTemplate& objectTemplate, GameObject* parent) {
@@ -302,6 +318,7 @@ void Engine::PruneTickLists() {
                    list.end());
     }
     pruneTickList_ = false;
+    ticksStale_ = 3;
 }
 
 // --- sequences and delayed calls ------------------------------------------------------------------
@@ -464,36 +481,62 @@ void Engine::RunHooks(FramePhase phase) {
 void Engine::SetTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
 
 void Engine::RunFirstFrames() {
+    // A waiting component can only become ready through a structure change or an enable.
+    if (!firstFramesDirty_) return;
+    firstFramesDirty_ = false;
+    // Compacted in place; hooks may append, which lands after `count` and waits for next frame.
     const size_t count = pendingFirst_.size();
-    std::vector<ComponentId> waiting;
+    size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
-        Component* c = Find(pendingFirst_[i]);
+        const ComponentId id = pendingFirst_[i];
+        Component* c = Find(id);
         if (!c || c->started_) continue;
         if (!c->created_ || !c->IsActiveAndEnabled()) {
-            waiting.push_back(pendingFirst_[i]);
+            pendingFirst_[kept++] = id;
             continue;
         }
         c->started_ = true;
+        ticksStale_ = 3;
         c->OnFirstFrame();
     }
-    waiting.insert(waiting.end(), pendingFirst_.begin() + static_cast<std::ptrdiff_t>(count),
-                   pendingFirst_.end());
-    pendingFirst_ = std::move(waiting);
+    pendingFirst_.erase(pendingFirst_.begin() + static_cast<std::ptrdiff_t>(kept),
+                        pendingFirst_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void Engine::RunTicks(bool late) {
-    const std::vector<ComponentId>& list = tickLists_[late ? 1 : 0];
+    const size_t phase = late ? 1 : 0;
     const uint8_t bit = late ? 2 : 1;
-    const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) {
-        const ComponentId id = list[i];
-        Component* c = Find(id);
-        if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
-        if (late) c->OnLateTick();
-        else c->OnTick();
-        // Looked up again: the hook may have destroyed it now. Taken off at the end of the frame.
-        if (const Component* after = Find(id); after && !(after->tickHooks_ & bit)) pruneTickList_ = true;
+    const std::vector<ComponentId>& list = tickLists_[phase];
+    std::vector<uint32_t>& ready = readyTicks_[phase];
+    // Most listed components wait on inactive objects; the walk visits only the ready ones,
+    // gathered again after anything that can ready one.
+    if (ticksStale_ & bit) {
+        ready.clear();
+        for (size_t i = 0; i < list.size(); ++i)
+            if (const Component* c = Find(list[i]); c && c->started_ && c->IsActiveAndEnabled())
+                ready.push_back(static_cast<uint32_t>(i));
+        ticksStale_ &= static_cast<uint8_t>(~bit);
     }
+    const size_t count = list.size();
+    for (size_t k = 0; k < ready.size(); ++k) {
+        const size_t i = ready[k];
+        TickListed(list[i], late);
+        if (ticksStale_ & bit) {
+            // A hook may have readied one further down the list: the rest is checked one by one.
+            for (size_t j = i + 1; j < count; ++j) TickListed(list[j], late);
+            return;
+        }
+    }
+}
+
+void Engine::TickListed(ComponentId id, bool late) {
+    Component* c = Find(id);
+    if (!c || !c->started_ || !c->IsActiveAndEnabled()) return;
+    if (late) c->OnLateTick();
+    else c->OnTick();
+    // Looked up again: the hook may have destroyed it now. Taken off at the end of the frame.
+    const uint8_t bit = late ? 2 : 1;
+    if (const Component* after = Find(id); after && !(after->tickHooks_ & bit)) pruneTickList_ = true;
 }
 
 void Engine::Frame(float unscaledDelta) {

@@ -127,8 +127,9 @@ public:
     const Time& GetTime() const { return time_; }
     // World poses worked out since the engine was made (a pose is cached until something moves).
     uint64_t PoseRebuilds() const { return poseRebuilds_; }
-    // Changes whenever an object or component is made or destroyed, or an object is reparented or
-    // switched on or off: lists gathered by walking the hierarchy hold while it stays the same.
+    // Changes whenever an object or component is made or destroyed, or an object is reparented,
+    // renamed or switched on or off: lists gathered by walking the hierarchy hold while it stays
+    // the same.
     uint64_t StructureVersion() const { return structureVersion_; }
     void SetTimeScale(float scale);
     Input& GetInput() { return input_; }
@@ -216,7 +217,17 @@ private:
     };
 
     void CountPoseRebuild() { ++poseRebuilds_; }
-    void StructureChanged() { ++structureVersion_; }
+    void StructureChanged() {
+        ++structureVersion_;
+        firstFramesDirty_ = true;
+        ticksStale_ = 3;
+    }
+    void ComponentEnabled() {
+        firstFramesDirty_ = true;
+        ticksStale_ = 3;
+    }
+    void TickListed(ComponentId id, bool late);
+    GameObject* FindObjectBelow(ObjectId id, std::string_view name, GameObject*& inactiveMatch) const;
     void RegisterObject(GameObject& object);
     void RegisterComponent(Component& component);
     void OnActivationChanged(GameObject& object, bool wasActiveInHierarchy);
@@ -257,7 +268,12 @@ private:
     // Per tick phase (OnTick, OnLateTick), in creation order: every component until its class is
     // seen to have no hook of its own for that phase.
     std::vector<ComponentId> tickLists_[2];
+    // Positions in the tick lists of the components that were started, active and enabled when
+    // gathered; out of date (bit per late flag) after anything that can ready another.
+    std::vector<uint32_t> readyTicks_[2];
+    uint8_t ticksStale_ = 3;
     std::vector<ComponentId> pendingFirst_;   // created, not yet started
+    bool firstFramesDirty_ = false;           // something may have made a pending one ready
     std::vector<ObjectId> destroyQueue_;
     std::vector<ComponentId> destroyComponentQueue_;
     std::vector<SequenceRecord> sequences_;
@@ -272,6 +288,10 @@ private:
     int nextHookId_ = 1;
     uint64_t poseRebuilds_ = 0;
     uint64_t structureVersion_ = 0;
+    // FindObject's answers as of foundVersion_.
+    static constexpr size_t kFoundNamesKept = 64;
+    mutable std::vector<std::pair<std::string, ObjectId>> found_;
+    mutable uint64_t foundVersion_ = ~uint64_t{0};
 
     int batchDepth_ = 0;
     std::vector<ComponentId> batchComponents_;

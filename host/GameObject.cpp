@@ -11,6 +11,11 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), name
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetName(std::string name) {
+    name_ = std::move(name);
+    engine_.StructureChanged();
+}
+
 void GameObject::RefreshActiveInHierarchy() {
     const GameObject* parent = Parent();
     activeInHierarchy_ = activeSelf_ && (!parent || parent->activeInHierarchy_);

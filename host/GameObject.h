@@ -3,6 +3,7 @@
 // owns it; hold an ObjectId (or ObjectRef) instead of a pointer across frames.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -18,19 +19,20 @@ namespace host {
 class Component;
 class Engine;
 
-// `component` as a T, or null. For component classes the answer per concrete class is worked out
-// once and remembered, so the per-frame look-ups of gameplay code cost a pointer compare.
+// `component` as a T, or null. For registered components the answer per concrete class is worked
+// out once and remembered by the class's slot, so the per-frame look-ups of gameplay code cost an
+// indexed load.
 template <typename T, typename C>
 T* ComponentAs(C* component) {
     if (!component) return nullptr;
     if constexpr (std::is_base_of_v<C, T>) {
-        static thread_local std::vector<std::pair<const std::type_info*, bool>> known;  // one per engine thread
-        const std::type_info* type = &typeid(*component);
-        for (const auto& [seen, isT] : known)
-            if (seen == type) return isT ? static_cast<T*>(component) : nullptr;
-        T* cast = dynamic_cast<T*>(component);
-        known.emplace_back(type, cast != nullptr);
-        return cast;
+        const uint32_t slot = component->ClassSlot();
+        if (slot == 0) return dynamic_cast<T*>(component);  // not yet on an object
+        static thread_local std::vector<int8_t> known;      // per slot: 0 not asked, 1 a T, -1 not
+        if (slot >= known.size()) known.resize(slot + 1, 0);
+        int8_t& isT = known[slot];
+        if (isT == 0) isT = dynamic_cast<T*>(component) ? 1 : -1;
+        return isT > 0 ? static_cast<T*>(component) : nullptr;
     } else {
         return dynamic_cast<T*>(component);
     }
@@ -47,7 +49,7 @@ public:
     ObjectId Id() const { return id_; }
 
     const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
 
     // Own flag, as authored or last set.
     bool ActiveSelf() const { return activeSelf_; }
@@ -72,16 +74,19 @@ public:
     // ancestor moved, so reading them in a frame where nothing moved costs no matrix product.
     Vec3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
+        if (SameBits(localPosition_, p)) return;
         localPosition_ = p;
         PoseChanged();
     }
     Quat LocalRotation() const { return localRotation_; }
     void SetLocalRotation(Quat q) {
+        if (SameBits(localRotation_, q)) return;
         localRotation_ = q;
         PoseChanged();
     }
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
+        if (SameBits(localScale_, s)) return;
         localScale_ = s;
         PoseChanged();
     }
@@ -178,6 +183,12 @@ private:
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         Vec3 scale{1.0f};
     };
+    // Writing back the value already held (animation holding a pose) leaves the cached world poses
+    // of the subtree standing; compared by bits so even the sign of a zero is kept as written.
+    template <typename V>
+    static bool SameBits(const V& a, const V& b) {
+        return std::memcmp(&a, &b, sizeof(V)) == 0;
+    }
     // Marks this object's cached world pose, and its subtree's, as out of date.
     void PoseChanged() {
         if (!(stale_ & kStalePose)) MarkSubtreeStale();

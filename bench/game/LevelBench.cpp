@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/Runner.h"
 #include "app/Session.h"
@@ -84,14 +85,36 @@ void PlayLevel(benchmark::State& state, int scene, bool dense) {
     fs::remove_all(dir);
 }
 
-void BM_LevelOneAiming(benchmark::State& state) { PlayLevel(state, 0, false); }
-void BM_LevelTwoHolding(benchmark::State& state) { PlayLevel(state, 1, false); }
-void BM_LevelOneDenseAiming(benchmark::State& state) { PlayLevel(state, 0, true); }
-void BM_LevelTwoDenseHolding(benchmark::State& state) { PlayLevel(state, 1, true); }
-
-BENCHMARK(BM_LevelOneAiming)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
-BENCHMARK(BM_LevelTwoHolding)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
-BENCHMARK(BM_LevelOneDenseAiming)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
-BENCHMARK(BM_LevelTwoDenseHolding)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
-
 }  // namespace
+
+// `--frames=N` plays exactly N frames per benchmark (for instruction counts under callgrind, which
+// need the same work in every run); otherwise each runs for its minimum time.
+int main(int argc, char** argv) {
+    int64_t frames = 0;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--frames=", 0) == 0) frames = std::atoll(arg.c_str() + 9);
+        else args.push_back(argv[i]);
+    }
+    struct Level {
+        const char* name;
+        int scene;
+        bool dense;
+    };
+    for (const Level& level : {Level{"BM_LevelOneAiming", 0, false}, Level{"BM_LevelTwoHolding", 1, false},
+                               Level{"BM_LevelOneDenseAiming", 0, true}, Level{"BM_LevelTwoDenseHolding", 1, true}}) {
+        auto* bench = benchmark::RegisterBenchmark(level.name, [level](benchmark::State& state) {
+            PlayLevel(state, level.scene, level.dense);
+        });
+        bench->Unit(benchmark::kMicrosecond);
+        if (frames > 0) bench->Iterations(frames);
+        else bench->MinTime(3.0);
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -51,7 +51,7 @@ void Animator::OnCreate() {
     createdFrame_ = engine.GetTime().frameCount;
     const ComponentId id = Id();
     hookId_ = engine.AddHook(FramePhase::LateUpdate, [&engine, id] {
-        auto* self = dynamic_cast<Animator*>(engine.Find(id));
+        auto* self = ComponentAs<Animator>(engine.Find(id));
         // One created during this frame starts with the next, as every per-frame list does.
         if (!self || !self->IsActiveAndEnabled() || self->createdFrame_ == engine.GetTime().frameCount) return;
         self->Evaluate(engine.GetTime().deltaTime);
@@ -98,6 +98,9 @@ bool Animator::Bind() {
     hasA_.assign(channels, 0);
     hasB_.assign(channels, 0);
     rotation_.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    restEuler_.resize(nodeCount);
+    for (size_t i = 0; i < nodeCount; ++i) restEuler_[i] = EulerFromQuat(restRotation_[i]);
+    atRest_.assign(nodeCount, 1);
     pendingEvents_.clear();
 
     layers_.resize(def_->layers.size());
@@ -238,6 +241,7 @@ void Animator::ComposePose() {
         else if (c.property == AnimProperty::Scale) values_[i] = restScale_[node][c.axis];
     }
     rotation_ = restRotation_;
+    std::fill(atRest_.begin(), atRest_.end(), 1);
     for (size_t i = 0; i < layers_.size(); ++i)
         if (layers_[i].weight > 0.0f) BlendLayer(def_->layers[i], layers_[i]);
 }
@@ -269,15 +273,25 @@ void Animator::BlendLayer(const AnimLayer& layer, const LayerRun& run) {
             }
         if (!anyA && !anyB) continue;
         const Quat below = rotation_[n];
-        const Vec3 belowEuler = EulerFromQuat(below);
         auto pose = [&](const std::vector<float>& values, const std::vector<uint8_t>& has, bool any) {
             if (!any) return below;
-            Vec3 euler = belowEuler;
-            for (int axis = 0; axis < 3; ++axis)
+            Vec3 euler;
+            bool whole = true;
+            for (int axis = 0; axis < 3; ++axis) {
                 if (ch[axis] >= 0 && has[static_cast<size_t>(ch[axis])]) euler[axis] = values[static_cast<size_t>(ch[axis])];
+                else whole = false;
+            }
+            // The angles below are worked out only when the state leaves one of them alone, and
+            // for a node no layer has turned yet they are the rest pose's, worked out at binding.
+            if (!whole) {
+                const Vec3 belowEuler = atRest_[n] ? restEuler_[n] : EulerFromQuat(below);
+                for (int axis = 0; axis < 3; ++axis)
+                    if (ch[axis] < 0 || !has[static_cast<size_t>(ch[axis])]) euler[axis] = belowEuler[axis];
+            }
             return QuatFromEuler(euler);
         };
         rotation_[n] = Slerp(below, Slerp(pose(sampleA_, hasA_, anyA), pose(sampleB_, hasB_, anyB), t), w);
+        atRest_[n] = 0;
     }
 }
 

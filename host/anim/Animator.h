@@ -115,6 +115,8 @@ private:
     // Pose being composed, per channel and per node.
     std::vector<float> values_;
     std::vector<Quat> rotation_;
+    std::vector<Vec3> restEuler_;   // per node: the rest rotation as Euler angles
+    std::vector<uint8_t> atRest_;   // per node: no layer of this pose has turned it yet
     // Scratch for the two states of a crossfade.
     std::vector<float> sampleA_, sampleB_;
     std::vector<uint8_t> hasA_, hasB_;

@@ -11,7 +11,7 @@ void RigBuilder::OnCreate() {
     Engine& engine = GetEngine();
     const ComponentId id = Id();
     hookId_ = engine.AddHook(FramePhase::Render, [&engine, id] {
-        auto* self = dynamic_cast<RigBuilder*>(engine.Find(id));
+        auto* self = ComponentAs<RigBuilder>(engine.Find(id));
         if (self && self->IsActiveAndEnabled()) self->Evaluate();
     });
 }

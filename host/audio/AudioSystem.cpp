@@ -99,6 +99,7 @@ bool AudioSystem::Start(AudioSource& source, double delaySeconds) {
             return false;
         }
         owners_[static_cast<size_t>(voice)] = source.Id();
+        voiceEnd_ = std::max(voiceEnd_, voice + 1);
         source.voice_ = voice;
     }
     Retire(source.voice_);
@@ -253,7 +254,7 @@ void AudioSystem::UpdateVoice(int voice, const AudioSource& source) {
     float pan = 0.0f;  // -1 left .. 1 right
     if (blend > 0.0f) {
         Vec3 listenerPos(0.0f), right(1.0f, 0.0f, 0.0f);
-        if (auto* l = dynamic_cast<AudioListener*>(engine_.Find(listener_))) {
+        if (auto* l = ComponentAs<AudioListener>(engine_.Find(listener_))) {
             listenerPos = l->Object().Position();
             right = l->Object().Right();
         }
@@ -278,10 +279,12 @@ void AudioSystem::LateUpdate() {
         silentFrames_ -= whole;
         mixer_.Render(nullptr, static_cast<int>(whole));
     }
-    for (int v = 0; v < Mixer::kMaxVoices; ++v) {
+    // Voices past the highest one owned are all free.
+    while (voiceEnd_ > 0 && !owners_[static_cast<size_t>(voiceEnd_ - 1)]) --voiceEnd_;
+    for (int v = 0; v < voiceEnd_; ++v) {
         const ComponentId owner = owners_[static_cast<size_t>(v)];
         if (!owner) continue;
-        if (auto* source = dynamic_cast<AudioSource*>(engine_.Find(owner))) {
+        if (auto* source = ComponentAs<AudioSource>(engine_.Find(owner))) {
             UpdateVoice(v, *source);
             if (Stream* stream = streams_[static_cast<size_t>(v)].get()) {
                 stream->loop = source->loop;
@@ -296,13 +299,13 @@ void AudioSystem::LateUpdate() {
     // This Exchange publishes the streams retired since the last one; FreeRetired stamps them.
     mixer_.Exchange();
     FreeRetired();
-    for (int v = 0; v < Mixer::kMaxVoices; ++v) {
+    for (int v = 0; v < voiceEnd_; ++v) {
         const ComponentId owner = owners_[static_cast<size_t>(v)];
         if (!owner) continue;
         const VoiceStatus& status = mixer_.Status(v);
         if (status.serial != mixer_.Control(v).serial || status.playing) continue;
         // The mixer ran off the end of a clip that does not loop.
-        if (auto* source = dynamic_cast<AudioSource*>(engine_.Find(owner))) {
+        if (auto* source = ComponentAs<AudioSource>(engine_.Find(owner))) {
             Stop(*source);
             source->playing_ = false;
             source->startSample_ = 0.0;

@@ -100,6 +100,7 @@ private:
     Engine& engine_;
     Mixer mixer_;
     std::vector<ComponentId> owners_;  // the source on each mixer voice
+    int voiceEnd_ = 0;                 // one past the highest voice owned (or owned lately)
     ComponentId listener_;
     uint32_t device_ = 0;
     double silentFrames_ = 0.0;  // output frames owed to the silent device

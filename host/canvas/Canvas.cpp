@@ -68,7 +68,8 @@ void Canvas::GatherRects() {
 void Canvas::Refresh() {
     Engine& engine = GetEngine();
     if (rectsVersion_ != engine.StructureVersion()) GatherRects();
-    std::vector<RectTransform::ParentFrame> frames(rects_.size());  // each rectangle's own frame
+    std::vector<RectTransform::ParentFrame>& frames = frames_;
+    frames.assign(rects_.size(), {});
     for (size_t i = 0; i < rects_.size(); ++i) {
         const Entry& entry = rects_[i];
         auto* r = static_cast<RectTransform*>(engine.Find(entry.rect));

@@ -8,6 +8,7 @@
 
 #include "host/Component.h"
 #include "host/MathTypes.h"
+#include "host/canvas/RectTransform.h"
 
 namespace host {
 
@@ -42,6 +43,7 @@ private:
     };
     void GatherRects();
     std::vector<Entry> rects_;
+    std::vector<RectTransform::ParentFrame> frames_;  // each rectangle's own frame, kept between refreshes
     uint64_t rectsVersion_ = ~uint64_t{0};
 };
 

@@ -28,9 +28,28 @@ RectTransform::ParentFrame RectTransform::Parent() const {
     return frame;
 }
 
-Vec2 RectTransform::Size() const {
-    if (IsRoot()) return GetComponent<Canvas>()->Size();
-    return SizeIn(Parent());
+namespace {
+// The object of the topmost canvas at or above `object`; null when there is none.
+const GameObject* TopCanvasObject(const GameObject& object) {
+    const GameObject* top = nullptr;
+    for (const GameObject* o = &object; o; o = o->Parent())
+        if (o->GetComponent<Canvas>()) top = o;
+    return top;
+}
+}  // namespace
+
+// One walk up finds the root canvas for the whole chain of parent sizes, instead of each level
+// asking again whether it is the root.
+Vec2 RectTransform::Size() const { return SizeUnder(TopCanvasObject(Object())); }
+
+Vec2 RectTransform::SizeUnder(const GameObject* topCanvas) const {
+    if (&Object() == topCanvas) return GetComponent<Canvas>()->Size();
+    ParentFrame frame;
+    if (const GameObject* parent = Object().Parent()) {
+        if (const RectTransform* rect = parent->GetComponent<RectTransform>()) frame.size = rect->SizeUnder(topCanvas);
+        else if (const Canvas* canvas = parent->GetComponent<Canvas>()) frame.size = canvas->Size();
+    }
+    return SizeIn(frame);
 }
 
 Vec2 RectTransform::EffectivePivot() const { return IsRoot() ? Vec2(0.5f) : pivot; }

@@ -70,6 +70,8 @@ private:
     // Anchor reference point relative to the parent's pivot.
     Vec2 AnchorReference() const { return AnchorReference(Parent()); }
     Vec2 AnchorReference(const ParentFrame& frame) const;
+    // Size() for a rectangle whose topmost canvas sits on `topCanvas` (null: on no canvas).
+    Vec2 SizeUnder(const GameObject* topCanvas) const;
     // Size of a rectangle that is not a canvas root, in `frame`.
     Vec2 SizeIn(const ParentFrame& frame) const { return frame.size * (anchorMax - anchorMin) + sizeDelta; }
     // Brings the anchored position and the object's local position into step: a local position

@@ -59,7 +59,8 @@ void CollectHits(GameObject& object, const Mat4& toCanvas, Vec2 canvasPoint, std
         if (const RectTransform* rect = object.GetComponent<RectTransform>())
             if (Contains(*rect, toCanvas, canvasPoint)) out.push_back(&object);
     for (size_t i = 0; i < object.ChildCount(); ++i)
-        if (GameObject* child = object.Child(i)) CollectHits(*child, toCanvas * child->LocalMatrix(), canvasPoint, out);
+        if (GameObject* child = object.Child(i); child && child->ActiveSelf())
+            CollectHits(*child, toCanvas * child->LocalMatrix(), canvasPoint, out);
 }
 
 // The nearest active, enabled component at or above `object` that implements H.

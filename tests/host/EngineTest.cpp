@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -166,6 +169,58 @@ TEST_F(EngineTest, DisabledComponentGetsNoTickAndStartsWhenEnabled) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"r.enable", "r.first", "r.tick", "r.late"}));
 }
 
+// Enables another component from its tick.
+class Enabler : public host::Component {
+public:
+    host::Component* target = nullptr;
+
+protected:
+    void OnTick() override {
+        if (target) target->SetEnabled(true);
+    }
+};
+
+TEST_F(EngineTest, AWaitingComponentStartsOnTheFrameAfterItBecomesReady) {
+    // After idle frames with nothing new, each way of becoming active and enabled still starts it.
+    struct Case {
+        const char* name;
+        std::function<void(host::Engine&, host::GameObject& holder, host::GameObject& object, Recorder&)> hold, release;
+    };
+    const std::vector<Case> cases = {
+        {"component enabled", [](auto&, auto&, auto&, Recorder& r) { r.SetEnabled(false); },
+         [](auto&, auto&, auto&, Recorder& r) { r.SetEnabled(true); }},
+        {"object activated", [](auto&, auto&, host::GameObject& o, auto&) { o.SetActive(false); },
+         [](auto&, auto&, host::GameObject& o, auto&) { o.SetActive(true); }},
+        {"parent activated", [](auto&, host::GameObject& p, auto&, auto&) { p.SetActive(false); },
+         [](auto&, host::GameObject& p, auto&, auto&) { p.SetActive(true); }},
+        {"moved out of an inactive parent", [](auto&, host::GameObject& p, auto&, auto&) { p.SetActive(false); },
+         [](auto&, auto&, host::GameObject& o, auto&) { o.SetParent(nullptr); }},
+        {"enabled by another component's tick", [](auto&, auto&, auto&, Recorder& r) { r.SetEnabled(false); },
+         [](host::Engine& e, auto&, auto&, Recorder& r) {
+             e.CreateObject("enabler")->AddComponent<Enabler>()->target = &r;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::Engine local;
+        host::GameObject* holder = local.CreateObject("holder");
+        host::GameObject* o = local.CreateObject("o", holder);
+        Recorder* r = AddRecorder(o, "r");
+        c.hold(local, *holder, *o, *r);
+        for (int i = 0; i < 3; ++i) local.Frame(1.0f / 60);
+        g_log.clear();
+        c.release(local, *holder, *o, *r);
+        // The enabler needs a frame of its own to start and tick.
+        while (std::find(g_log.begin(), g_log.end(), "r.enable") == g_log.end() && local.GetTime().frameCount < 10)
+            local.Frame(1.0f / 60);
+        const auto enabled = std::find(g_log.begin(), g_log.end(), "r.enable");
+        ASSERT_NE(enabled, g_log.end());
+        g_log.erase(g_log.begin(), enabled + 1);
+        local.Frame(1.0f / 60);
+        EXPECT_EQ(g_log, (std::vector<std::string>{"r.first", "r.tick", "r.late"}));
+    }
+}
+
 TEST_F(EngineTest, DestroyTakesEffectAfterTheFrameAndHandlesReportGone) {
     host::GameObject* o = engine.CreateObject("o");
     auto* d = o->AddComponent<SelfDestroyer>();
@@ -279,6 +334,29 @@ TEST_F(EngineTest, CachedWorldPosesFollowEveryMoveAndCostNothingWhenStill) {
         (void)o->Rotation();
     }
     EXPECT_EQ(engine.PoseRebuilds(), before) << "nothing moved, so no pose is worked out again";
+
+    // Writing back what is held keeps the cached poses; any other bits, a zero's sign too, move.
+    struct Write {
+        const char* name;
+        std::function<void()> write;
+        bool moves;
+    };
+    leaf->SetLocalPosition({0.0f, 1.0f, 2.0f});
+    const std::vector<Write> writes = {
+        {"same position", [&] { leaf->SetLocalPosition({0.0f, 1.0f, 2.0f}); }, false},
+        {"same rotation", [&] { leaf->SetLocalRotation(leaf->LocalRotation()); }, false},
+        {"same scale", [&] { leaf->SetLocalScale(leaf->LocalScale()); }, false},
+        {"negative zero", [&] { leaf->SetLocalPosition({-0.0f, 1.0f, 2.0f}); }, true},
+        {"new scale", [&] { leaf->SetLocalScale({1.0f, 3.0f, 1.0f}); }, true},
+    };
+    for (const Write& w : writes) {
+        (void)leaf->Position();
+        const uint32_t version = leaf->PoseVersion();
+        w.write();
+        EXPECT_EQ(leaf->PoseVersion() != version, w.moves) << w.name;
+        expectMatches(w.name);
+    }
+    EXPECT_TRUE(std::signbit(leaf->LocalPosition().x));
 }
 
 TEST_F(EngineTest, EulerAnglesRoundTrip) {
@@ -328,6 +406,29 @@ TEST_F(EngineTest, DelayedCallsFireWhileDisabledOrInactiveAndDropOnDestroy) {
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "r2.Ping"), 0);
 }
 
+TEST_F(EngineTest, FrameHooksMayAddAndRemoveHooksWhileTheyRun) {
+    std::vector<std::string> log;
+    auto held = std::make_shared<std::string>("still here");
+    std::weak_ptr<std::string> watch = held;
+    int self = 0, later = 0;
+    // Removes itself and a later hook, and adds one: its own captures stay alive until it returns.
+    self = engine.AddHook(host::FramePhase::LateUpdate, [&, held] {
+        engine.RemoveHook(self);
+        engine.RemoveHook(later);
+        engine.AddHook(host::FramePhase::LateUpdate, [&] { log.push_back("added"); });
+        log.push_back(*held);
+    });
+    held.reset();
+    later = engine.AddHook(host::FramePhase::LateUpdate, [&] { log.push_back("later"); });
+    engine.AddHook(host::FramePhase::Input, [&] { log.push_back("input"); });
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"input", "still here", "added"}));
+    EXPECT_TRUE(watch.expired()) << "a removed hook lets go of what it holds";
+    log.clear();
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(log, (std::vector<std::string>{"input", "added"}));
+}
+
 TEST_F(EngineTest, TimeScaleStopsScaledTimeOnly) {
     engine.SetTimeScale(0.0f);
     engine.Frame(0.5f);
@@ -343,6 +444,79 @@ TEST_F(EngineTest, FindObjectPrefersActiveObjects) {
     host::GameObject* active = engine.CreateObject("Page");
     EXPECT_EQ(engine.FindObject("Page"), active);
     EXPECT_EQ(engine.FindObject("Nope"), nullptr);
+}
+
+TEST_F(EngineTest, FindObjectSeesEveryChangeSinceTheLastLookUp) {
+    host::GameObject* root = engine.CreateObject("root");
+    host::GameObject* a = engine.CreateObject("A", root);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* lookFor;
+        std::function<host::GameObject*()> expected;
+    };
+    host::GameObject* b = nullptr;
+    const std::vector<Case> cases = {
+        {"renamed away", [&] { a->SetName("A2"); }, "A", [] { return nullptr; }},
+        {"renamed to", [&] { a->SetName("A"); }, "A", [&] { return a; }},
+        {"another made after it", [&] { b = engine.CreateObject("A"); }, "A", [&] { return a; }},
+        {"the first switched off", [&] { a->SetActive(false); }, "A", [&] { return b; }},
+        {"switched on again", [&] { a->SetActive(true); }, "A", [&] { return a; }},
+        {"moved behind the other", [&] { a->SetParent(nullptr); }, "A", [&] { return b; }},
+        {"the other destroyed", [&] { engine.Destroy(b); engine.Frame(1.0f / 60); }, "A", [&] { return a; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)engine.FindObject(c.lookFor);  // remembered before the change
+        c.change();
+        EXPECT_EQ(engine.FindObject(c.lookFor), c.expected());
+    }
+}
+
+// Switches another component on or off, or its object, from its own tick.
+class Switcher : public host::Component {
+public:
+    std::function<void()> onTick;
+
+protected:
+    void OnTick() override {
+        if (onTick) onTick();
+    }
+};
+
+TEST_F(EngineTest, ATickThatReadiesALaterComponentLetsItTickTheSameFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(host::GameObject&, Recorder&)> before, during;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"enabled", [](auto&, Recorder& r) { r.SetEnabled(false); }, [](auto&, Recorder& r) { r.SetEnabled(true); },
+         {"r.enable", "r.tick", "r.late"}},
+        {"activated", [](host::GameObject& o, auto&) { o.SetActive(false); },
+         [](host::GameObject& o, auto&) { o.SetActive(true); }, {"r.enable", "r.tick", "r.late"}},
+        {"disabled", [](auto&, auto&) {}, [](auto&, Recorder& r) { r.SetEnabled(false); }, {"r.disable"}},
+        // Made during the walk: created now, started next frame.
+        {"made", [](auto&, auto&) {}, [](host::GameObject& o, auto&) { o.AddComponent<Recorder>(); },
+         {"r.create", "r.enable", "r.tick", "r.late"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::Engine local;
+        auto* switcher = local.CreateObject("switcher")->AddComponent<Switcher>();
+        host::GameObject* o = local.CreateObject("o");
+        Recorder* r = AddRecorder(o, "r");
+        local.Frame(1.0f / 60);  // both start
+        c.before(*o, *r);
+        local.Frame(1.0f / 60);
+        bool once = true;
+        switcher->onTick = [&] {
+            if (std::exchange(once, false)) c.during(*o, *r);
+        };
+        g_log.clear();
+        local.Frame(1.0f / 60);
+        EXPECT_EQ(g_log, c.expected);
+    }
 }
 
 TEST_F(EngineTest, DestroyComponentNowRunsItsHooksAtOnceEvenFromATick) {

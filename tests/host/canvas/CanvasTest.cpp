@@ -110,6 +110,42 @@ TEST_F(CanvasTest, TheRootRectangleIsTheScreenInCanvasUnits) {
     }
 }
 
+TEST_F(CanvasTest, SizesComeDownThroughNestedCanvasesAndPlainObjects) {
+    engine.GetInput().SetScreenSize({720, 1280});
+    const Vec2 stretch0(0.0f), stretch1(1.0f), centre(0.5f), margin(-100.0f);
+    // A nested canvas lays out like any element: its rectangle is the root's less the margin.
+    host::GameObject* inner = engine.CreateObject("inner", root);
+    inner->AddComponent<host::Canvas>();
+    host::RectTransform* innerRect = nullptr;
+    {
+        host::Engine::HookBatch batch(engine);
+        innerRect = inner->AddComponent<host::RectTransform>();
+        innerRect->anchorMin = stretch0;
+        innerRect->anchorMax = stretch1;
+        innerRect->sizeDelta = margin;
+    }
+    host::GameObject* plain = engine.CreateObject("plain", root);
+    host::GameObject* elsewhere = engine.CreateObject("elsewhere");
+    struct Case {
+        const char* name;
+        host::GameObject* parent;
+        Vec2 size;
+    };
+    const Case cases[] = {
+        {"under the root canvas", root, {620, 1180}},
+        {"under the nested canvas", inner, {520, 1080}},
+        {"under an object without a rectangle", plain, {-100, -100}},
+        {"on no canvas", elsewhere, {-100, -100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectVec(AddRect(c.parent, stretch0, stretch1, centre, Vec2(0.0f), margin)->Size(), c.size);
+    }
+    ExpectVec(innerRect->Size(), {620, 1180});
+    EXPECT_FALSE(innerRect->IsRoot());
+    ExpectVec(root->AddComponent<host::RectTransform>()->Size(), {720, 1280});
+}
+
 TEST_F(CanvasTest, LocalPositionAndAnchoredPositionStayInStep) {
     host::RectTransform* panel = Panel();
     host::RectTransform* r = AddRect(&panel->Object(), {1, 0}, {1, 0}, Vec2(0.5f), {-30, 30}, {40, 40});
