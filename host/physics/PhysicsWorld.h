@@ -87,6 +87,7 @@ private:
     struct Sim;
     struct Body;
     struct JointRecord;
+    struct BodyLink;
     struct PairKey {
         ComponentId a, b;  // a before b
     };
