@@ -100,10 +100,6 @@ bool PhysicsWorld::Counts(const Volume& a, const Volume& b) const {
     return LayersCollide(a.layer, b.layer);
 }
 
-bool PhysicsWorld::Participates(const Component* component) const {
-    return component && component->IsActiveAndEnabled() && !component->Object().IsDestroyPending();
-}
-
 Collider* PhysicsWorld::Resolve(ComponentId id) const {
     // Only collider ids are looked up here, and an id never names another component.
     return static_cast<Collider*>(engine_.Find(id));

@@ -87,6 +87,7 @@ private:
     struct Sim;
     struct Body;
     struct JointRecord;
+    struct BodyLink;
     struct PairKey {
         ComponentId a, b;  // a before b
     };
@@ -101,7 +102,9 @@ private:
     Collider* Resolve(ComponentId id) const;
     Rigidbody* AttachedBody(Volume& v, const Collider& collider);
     Rigidbody* OwnBody(JointRecord& j, const Joint& joint);
-    bool Participates(const Component* component) const;
+    static bool Participates(const Component* component) {
+        return component && component->IsActiveAndEnabled() && !component->Object().IsDestroyPending();
+    }
     // Whether a pair of volumes gives contacts, from their state at the last sync.
     bool Counts(const Volume& a, const Volume& b) const;
 

@@ -25,6 +25,13 @@ Vec3 WorldDims(const Collider& collider);
 // A capsule of those dims along its axis.
 std::unique_ptr<btConvexInternalShape> MakeCapsule(Vec3 dims);
 
+// A body found by id, remembered while no body is added or removed.
+struct PhysicsWorld::BodyLink {
+    ComponentId id;
+    uint64_t version = UINT64_MAX;  // Sim::bodiesVersion it was found at
+    Body* body = nullptr;
+};
+
 // The surface of a solid volume, as its shape's user pointer, read as contacts are made.
 struct SolidSurface {
     float friction = 0.0f;
@@ -62,6 +69,7 @@ struct PhysicsWorld::Volume {
     uint32_t fixedPoseVersion = 0;  // of the object when `fixed` was last placed
     Vec3 fixedCenter{0.0f};
     ComponentId partOf;  // the body whose compound holds `solid`
+    BodyLink owner;      // the body the solid shape belongs to
 };
 
 // One rigid body: a compound of its solid volumes, centred on the centre of mass.
@@ -123,6 +131,7 @@ struct PhysicsWorld::JointRecord {
     // The rigid body on the joint's object, found again when the hierarchy changes.
     uint64_t ownBodyFor = UINT64_MAX;
     ComponentId ownBody;
+    BodyLink ownLink, otherLink;
     // The rest pose: the joint's frame in each side's object frame (the world's for no body).
     bool posed = false;
     JointSetup posedFor;
@@ -140,6 +149,14 @@ struct PhysicsWorld::Sim {
         auto it = byId.find(id);
         return it == byId.end() ? nullptr : it->second;
     }
+    Body* FindBody(ComponentId id, BodyLink& link) const {
+        if (link.version != bodiesVersion || !(link.id == id)) {
+            link.id = id;
+            link.body = FindBody(id);
+            link.version = bodiesVersion;
+        }
+        return link.body;
+    }
 
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
@@ -148,6 +165,7 @@ struct PhysicsWorld::Sim {
     PairFilter filter;
     std::vector<std::unique_ptr<Body>> bodies;  // in creation order
     std::unordered_map<ComponentId, Body*> byId;
+    uint64_t bodiesVersion = 0;  // counts bodies added and removed
     std::vector<std::unique_ptr<JointRecord>> joints;  // in creation order
     double pending = 0.0;  // scaled seconds not yet stepped
     bool staleFixed = false;  // some static volume has fixedBoundsStale

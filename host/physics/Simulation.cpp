@@ -179,6 +179,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     b->id = body.Id();
     b->rb = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &b->compound));
     sim.byId[b->id] = b.get();
+    ++sim.bodiesVersion;
     sim.bodies.push_back(std::move(b));
 }
 
@@ -191,6 +192,7 @@ void PhysicsWorld::RemoveBody(ComponentId id) {
     for (auto& [vid, v] : impl_->volumes)
         if (v->partOf == id) v->partOf = {};
     sim->byId.erase(id);
+    ++sim->bodiesVersion;
     sim->bodies.erase(std::find_if(sim->bodies.begin(), sim->bodies.end(),
                                    [body](const std::unique_ptr<Body>& b) { return b.get() == body; }));
 }
@@ -354,7 +356,7 @@ void PhysicsWorld::SyncSolids() {
         Collider* c = Resolve(id);
         bool solid = Participates(c) && !c->isTrigger;
         Rigidbody* owner = solid ? AttachedBody(v, *c) : nullptr;
-        Body* body = owner ? sim.FindBody(owner->Id()) : nullptr;
+        Body* body = owner ? sim.FindBody(owner->Id(), v.owner) : nullptr;
         // A switched-off body takes its shapes out of the simulation with it.
         if (owner && !(body && Participates(owner))) solid = false;
         if (!solid) {
@@ -420,8 +422,8 @@ void PhysicsWorld::SyncBodies(double h) {
         if (!joint || !Participates(joint)) continue;
         const Rigidbody* own = OwnBody(*j, *joint);
         const Rigidbody* other = joint->connectedBody.Get();
-        if (Body* b = own ? sim.FindBody(own->Id()) : nullptr) b->linked = b->linked || dynamic(other);
-        if (Body* b = other ? sim.FindBody(other->Id()) : nullptr) b->linked = b->linked || dynamic(own);
+        if (Body* b = own ? sim.FindBody(own->Id(), j->ownLink) : nullptr) b->linked = b->linked || dynamic(other);
+        if (Body* b = other ? sim.FindBody(other->Id(), j->otherLink) : nullptr) b->linked = b->linked || dynamic(own);
     }
 
     for (auto& bp : sim.bodies) {
@@ -605,8 +607,8 @@ void PhysicsWorld::SyncJoints() {
         auto* joint = static_cast<Joint*>(engine_.Find(j.id));
         const Rigidbody* ownBody = joint ? OwnBody(j, *joint) : nullptr;
         const Rigidbody* otherBody = joint ? joint->connectedBody.Get() : nullptr;
-        Body* own = ownBody ? sim.FindBody(ownBody->Id()) : nullptr;
-        Body* other = otherBody ? sim.FindBody(otherBody->Id()) : nullptr;
+        Body* own = ownBody ? sim.FindBody(ownBody->Id(), j.ownLink) : nullptr;
+        Body* other = otherBody ? sim.FindBody(otherBody->Id(), j.otherLink) : nullptr;
         const JointSetup setup = joint ? SetupOf(*joint, j.kind) : JointSetup{};
         // An empty connectedBody joins the world; one whose body is gone joins nothing.
         const bool want = joint && setup.kind != 0 && Participates(joint) && own && own->inWorld &&
