@@ -415,7 +415,7 @@ void PhysicsWorld::SyncSolids() {
 
 void PhysicsWorld::SyncBodies(double h) {
     Sim& sim = *impl_->sim;
-    auto dynamic = [this](const Rigidbody* body) { return body && !body->isKinematic && Participates(body); };
+    auto dynamic = [](const Rigidbody* body) { return body && !body->isKinematic && Participates(body); };
     for (auto& b : sim.bodies) b->linked = false;
     for (auto& j : sim.joints) {
         const auto* joint = static_cast<const Joint*>(engine_.Find(j->id));
