@@ -457,21 +457,9 @@ private:
             const std::string at = Child(pointer, "id");
             const std::string& id = ParseString(*it, at);
             if (id.empty()) Fail(at, "an id must not be empty");
-            if (!ids_.emplace(id, index).second) Fail(at, "duplicate id " + Quote(id));
+            AddId(id, index, at);
         });
-        if (auto it = v.find("active"); it != v.end())
-            Recover([&] { plan.active = ParseBool(*it, Child(pointer, "active")); });
-        if (auto it = v.find("layer"); it != v.end()) Recover([&] {
-            const std::string at = Child(pointer, "layer");
-            plan.layer = ParseInt(*it, at);
-            if (plan.layer < 0 || plan.layer > 31) Fail(at, "layer " + Dump(*it) + " outside 0..31");
-        });
-        if (auto it = v.find("position"); it != v.end())
-            Recover([&] { plan.position = ParseVec<3>(*it, Child(pointer, "position")); });
-        if (auto it = v.find("rotation"); it != v.end())
-            Recover([&] { plan.rotation = QuatFromEuler(ParseVec<3>(*it, Child(pointer, "rotation"))); });
-        if (auto it = v.find("scale"); it != v.end())
-            Recover([&] { plan.scale = ParseVec<3>(*it, Child(pointer, "scale")); });
+        ParseSettings(v, pointer, plan);
         if (auto it = v.find("components"); it != v.end()) Recover([&] {
             const std::string at = Child(pointer, "components");
             if (!it->is_array()) {
@@ -774,19 +762,22 @@ private:
         plan.components.push_back(std::move(component));
     }
 
-    // An instance's or override's settings of an object, read as CollectObject reads an object's;
-    // absent keys leave `plan` as it is.
-    static void ParseSettings(const Json& v, const std::string& pointer, ObjectTemplate::ObjectPlan& plan) {
-        if (auto it = v.find("active"); it != v.end()) plan.active = ParseBool(*it, Child(pointer, "active"));
-        if (auto it = v.find("layer"); it != v.end()) {
+    // The settings of an object, an instance or an override, each checked on its own; absent keys
+    // leave `plan` as it is.
+    void ParseSettings(const Json& v, const std::string& pointer, ObjectTemplate::ObjectPlan& plan) const {
+        if (auto it = v.find("active"); it != v.end())
+            Recover([&] { plan.active = ParseBool(*it, Child(pointer, "active")); });
+        if (auto it = v.find("layer"); it != v.end()) Recover([&] {
             const std::string at = Child(pointer, "layer");
             plan.layer = ParseInt(*it, at);
             if (plan.layer < 0 || plan.layer > 31) Fail(at, "layer " + Dump(*it) + " outside 0..31");
-        }
-        if (auto it = v.find("position"); it != v.end()) plan.position = ParseVec<3>(*it, Child(pointer, "position"));
+        });
+        if (auto it = v.find("position"); it != v.end())
+            Recover([&] { plan.position = ParseVec<3>(*it, Child(pointer, "position")); });
         if (auto it = v.find("rotation"); it != v.end())
-            plan.rotation = QuatFromEuler(ParseVec<3>(*it, Child(pointer, "rotation")));
-        if (auto it = v.find("scale"); it != v.end()) plan.scale = ParseVec<3>(*it, Child(pointer, "scale"));
+            Recover([&] { plan.rotation = QuatFromEuler(ParseVec<3>(*it, Child(pointer, "rotation"))); });
+        if (auto it = v.find("scale"); it != v.end())
+            Recover([&] { plan.scale = ParseVec<3>(*it, Child(pointer, "scale")); });
     }
 
     // An instance's id: '/' joins it to the ids inside it ("INSTANCE/ID"), so it has none itself.
