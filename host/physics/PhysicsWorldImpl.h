@@ -144,7 +144,7 @@ struct PhysicsWorld::Sim {
         bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
     };
 
-    explicit Sim(btCollisionConfiguration& config);
+    Sim();
     Body* FindBody(ComponentId id) const {
         auto it = byId.find(id);
         return it == byId.end() ? nullptr : it->second;
@@ -158,6 +158,7 @@ struct PhysicsWorld::Sim {
         return link.body;
     }
 
+    btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -175,7 +176,6 @@ struct PhysicsWorld::Sim {
 struct PhysicsWorld::Impl {
     ~Impl();
 
-    btDefaultCollisionConfiguration config;  // for the simulation, made with the first body
     std::unordered_map<ComponentId, std::unique_ptr<Volume>> volumes;
     // Detection's sweep: the taking-part volumes by the lower end of their bounds along the axis
     // they are most spread over, kept sorted from frame to frame (mostly in order already).

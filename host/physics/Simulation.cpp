@@ -153,8 +153,7 @@ bool PhysicsWorld::Sim::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p
     return owner->LayersCollide(a->getUserIndex(), b->getUserIndex());
 }
 
-PhysicsWorld::Sim::Sim(btCollisionConfiguration& config)
-    : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
+PhysicsWorld::Sim::Sim() : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config) {
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Bounds of sleeping bodies and of statics that stay put need no refresh every step.
     world.setForceUpdateAllAabbs(false);
@@ -165,7 +164,7 @@ PhysicsWorld::Sim::Sim(btCollisionConfiguration& config)
 
 PhysicsWorld::Sim& PhysicsWorld::Simulation() {
     if (!impl_->sim) {
-        impl_->sim = std::make_unique<Sim>(impl_->config);
+        impl_->sim = std::make_unique<Sim>();
         impl_->sim->filter.owner = this;
     }
     return *impl_->sim;
