@@ -75,6 +75,9 @@ public:
 
     // Pairs touching after the last step.
     size_t TouchingPairCount() const { return touching_.size(); }
+    // Rigid bodies (re)built in the simulation so far: a body is built again only when its
+    // parts, kind, mass or layer change (a size drifting by under a per cent is no change).
+    uint64_t BodyBuilds() const { return bodyBuilds_; }
     // One frame's physics now (the frame hook calls it; tests may too).
     void Step();
 
@@ -135,6 +138,7 @@ private:
     bool simMatrixChanged_ = false;  // the simulation's pairs are to be asked again
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::vector<PairKey> touching_;  // sorted
+    uint64_t bodyBuilds_ = 0;
 };
 
 }  // namespace host

@@ -78,9 +78,8 @@ struct PhysicsWorld::Body {
         ComponentId collider;
         const btCollisionShape* shape = nullptr;
         btTransform local;  // in the object's frame (object scale applied)
-        bool operator==(const Part& o) const {
-            return collider == o.collider && shape == o.shape && local == o.local;
-        }
+        // The same volume, placed the same within the slack of SameSize (Simulation.cpp).
+        bool Matches(const Part& o) const;
     };
 
     ComponentId id;
@@ -88,6 +87,7 @@ struct PhysicsWorld::Body {
     std::unique_ptr<btRigidBody> rb;
     std::vector<Part> parts;   // as built
     std::vector<Part> wanted;  // gathered by this sync
+    bool WantedAsBuilt() const;  // each wanted part Matches the one built
     bool dirty = true;         // rebuild at the next sync whatever else holds
     btTransform principal = btTransform::getIdentity();  // centre-of-mass frame in the object's frame
     float inner = 0.0f;  // smallest distance from a part's middle to its surface (the CCD core)

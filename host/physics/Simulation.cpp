@@ -90,6 +90,24 @@ btTransform PartPose(const Collider& c, const GameObject& bodyObject) {
     return Pose(Vec3(m * Vec4(c.center, 1.0f)), q);
 }
 
+// Share of a solid volume's size (and of its offset in its body) it may drift by before its
+// shape is remade. An animated breath or squash changes the world scale of hats and bows a
+// little every frame, which would otherwise rebuild their bodies every frame; a per cent of a
+// hat is far inside Bullet's own collision margin.
+constexpr float kResizeSlack = 0.01f;
+
+bool Near(Vec3 built, Vec3 now) {
+    const Vec3 slack = kResizeSlack * glm::max(glm::abs(built), glm::abs(now));
+    return glm::all(glm::lessThanEqual(glm::abs(now - built), slack));
+}
+
+// Whether a solid shape made for WorldDims `built` still stands for a volume of `now`.
+bool SameSize(ColliderShape kind, Vec3 built, Vec3 now) {
+    // A capsule's z is its axis.
+    if (kind == ColliderShape::Capsule && built.z != now.z) return false;
+    return Near(built, now);
+}
+
 // A frame whose x is `x` and whose z is `zHint` made square to it.
 btMatrix3x3 Basis(Vec3 x, Vec3 zHint) {
     x = glm::length(x) > 1e-6f ? glm::normalize(x) : Vec3(1.0f, 0.0f, 0.0f);
@@ -133,6 +151,16 @@ JointSetup SetupOf(const Joint& joint, int kind) {
 }
 
 }  // namespace
+
+bool PhysicsWorld::Body::Part::Matches(const Part& o) const {
+    return collider == o.collider && shape == o.shape && local.getBasis() == o.local.getBasis() &&
+           Near(FromBt(o.local.getOrigin()), FromBt(local.getOrigin()));
+}
+
+bool PhysicsWorld::Body::WantedAsBuilt() const {
+    return std::equal(wanted.begin(), wanted.end(), parts.begin(), parts.end(),
+                      [](const Part& x, const Part& y) { return x.Matches(y); });
+}
 
 Rigidbody* PhysicsWorld::OwnBody(JointRecord& j, const Joint& joint) {
     if (j.ownBodyFor != engine_.StructureVersion()) {
@@ -366,7 +394,7 @@ void PhysicsWorld::SyncSolids() {
         v.surface.friction = std::max(c->friction, 0.0f);
         v.surface.bounciness = std::clamp(c->bounciness, 0.0f, 1.0f);
         const Vec3 dims = WorldDims(*c);
-        if (!v.solid || dims != v.solidDims) {
+        if (!v.solid || !SameSize(v.kind, v.solidDims, dims)) {
             // Nothing may hold the old shape once it is freed.
             LeaveStatic(v);
             DetachPart(v);
@@ -444,7 +472,7 @@ void PhysicsWorld::SyncBodies(double h) {
                   [](const Body::Part& x, const Body::Part& y) { return Less(x.collider, y.collider); });
         const GameObject& o = body->Object();
         const ObjectId parent = o.Parent() ? o.Parent()->Id() : ObjectId{};
-        if (b.dirty || !b.inWorld || b.wanted != b.parts || body->isKinematic != b.kinematic ||
+        if (b.dirty || !b.inWorld || !b.WantedAsBuilt() || body->isKinematic != b.kinematic ||
             std::max(body->mass, kTinyMass) != b.mass || o.Layer() != b.layer || simMatrixChanged_) {
             RebuildBody(b, *body);
         } else if (!b.kinematic && (o.LocalPosition() != b.writtenPosition ||
@@ -511,6 +539,7 @@ void PhysicsWorld::RebuildBody(Body& b, Rigidbody& body) {
     b.layer = body.Object().Layer();
     b.dirty = false;
     ++b.revision;
+    ++bodyBuilds_;
 
     // Mass spread over the parts by volume, centred on the centre of mass.
     btTransform principal = btTransform::getIdentity();

@@ -346,6 +346,35 @@ TEST_F(DynamicsTest, ASleepingBodyWakesWhenAKinematicBodyComesUpToIt) {
     EXPECT_GT(box->Object().Position().x, rest.x + 0.5f);  // woken and shoved ahead
 }
 
+TEST_F(DynamicsTest, ABreathingKinematicBodyKeepsItsShapeAndAResizedOneIsRemade) {
+    host::Engine engine;
+    Stage(engine);
+    host::Rigidbody* paddle = nullptr;
+    Dropped<host::BoxCollider>(engine, {0, 0.5f, 0}, &paddle);
+    paddle->isKinematic = true;
+    host::Rigidbody* box = nullptr;
+    Dropped<host::BoxCollider>(engine, {1.05f, 0.5f, 0}, &box);  // 5 cm from the paddle
+    Play(engine, 3);
+    const host::PhysicsWorld& world = host::PhysicsWorld::Of(engine);
+    const uint64_t built = world.BodyBuilds();
+    const Vec3 rest = box->Object().Position();
+
+    // An animated breath of half a per cent neither rebuilds the paddle nor touches the box.
+    for (int i = 0; i < 60; ++i) {
+        paddle->Object().SetLocalScale(Vec3(1.0f + 0.005f * std::sin(0.3f * static_cast<float>(i))));
+        engine.Frame(1.0f / 60);
+    }
+    EXPECT_EQ(world.BodyBuilds(), built);
+    EXPECT_NEAR(box->Object().Position().x, rest.x, 1e-4f);
+
+    // Half as wide again it is remade at once, and shoves the box out of it.
+    paddle->Object().SetLocalScale({1.5f, 1, 1});
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(world.BodyBuilds(), built + 1);
+    Play(engine, 1);
+    EXPECT_GT(box->Object().Position().x, 1.2f);
+}
+
 TEST_F(DynamicsTest, ATumblingBoxEndsInTheSamePoseAtAnyFrameRate) {
     struct Pose {
         Vec3 position;
