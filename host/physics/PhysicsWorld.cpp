@@ -131,7 +131,10 @@ void PhysicsWorld::RemoveCollider(ComponentId id) {
     if (v.active) sweep.erase(std::find(sweep.begin(), sweep.end(), &v));
     if (impl_->sim) {
         // The simulation may not keep a pointer to the shape freed below.
-        LeaveStatic(v);
+        if (v.fixedInWorld) {
+            LeaveStatic(v);
+            impl_->sim->WakeSleepersNear(v.fixed);
+        }
         DetachPart(v);
     }
     impl_->volumes.erase(it);

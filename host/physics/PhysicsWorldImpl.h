@@ -158,6 +158,9 @@ struct PhysicsWorld::Sim {
         return link.body;
     }
 
+    // Bodies asleep on an object that is leaving the world would hang in the air: they wake.
+    void WakeSleepersNear(const btCollisionObject& leaving);
+
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;

@@ -14,10 +14,13 @@ namespace host {
 
 namespace {
 
-// Bodies slower than this (m/s, rad/s) for two seconds fall asleep. Bullet's defaults suit
-// bigger worlds than a stage measured in tens of centimetres.
+// Bodies slower than this (m/s, rad/s) for kSleepAfter seconds fall asleep. Bullet's defaults
+// suit bigger worlds than a stage measured in tens of centimetres, and its two seconds kept props
+// at rest on the stage awake (a full step every frame) for the first two seconds of every level
+// and after every blast.
 constexpr float kSleepLinear = 0.05f;
 constexpr float kSleepAngular = 0.1f;
+constexpr float kSleepAfter = 0.5f;
 constexpr float kTinyMass = 1e-6f;
 // A little resistance to rolling: round volumes in a compound (a capsule with another volume)
 // otherwise pick up a roll from Bullet's contacts and keep gaining on it.
@@ -89,6 +92,9 @@ btTransform PartPose(const Collider& c, const GameObject& bodyObject) {
     m = glm::scale(Mat4(1.0f), bodyObject.LossyScale()) * m;
     return Pose(Vec3(m * Vec4(c.center, 1.0f)), q);
 }
+
+// Farther than Bullet looks for contacts (its bounds carry margins and a breaking distance).
+constexpr btScalar kContactReach = 0.1f;
 
 // Share of a solid volume's size (and of its offset in its body) it may drift by before its
 // shape is remade. An animated breath or squash changes the world scale of hats and bows a
@@ -185,9 +191,26 @@ PhysicsWorld::Sim::Sim() : dispatcher(&config), world(&dispatcher, &broadphase, 
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Bounds of sleeping bodies and of statics that stay put need no refresh every step.
     world.setForceUpdateAllAabbs(false);
-    // Bullet's hook is process-wide: set once, however many engines run on other threads.
-    static const bool hooked = (gContactAddedCallback = MixSurfaces, true);
+    // Bullet's hook and sleep time are process-wide: set once, however many engines run on other
+    // threads.
+    static const bool hooked = (gContactAddedCallback = MixSurfaces, gDeactivationTime = kSleepAfter, true);
     (void)hooked;
+}
+
+void PhysicsWorld::Sim::WakeSleepersNear(const btCollisionObject& leaving) {
+    btVector3 lo, hi;
+    leaving.getCollisionShape()->getAabb(leaving.getWorldTransform(), lo, hi);
+    lo -= btVector3(kContactReach, kContactReach, kContactReach);
+    hi += btVector3(kContactReach, kContactReach, kContactReach);
+    for (const auto& b : bodies) {
+        // Those about to fall asleep too: their island would be put to sleep at the next step.
+        const int state = b->rb->getActivationState();
+        const bool settling = state == ISLAND_SLEEPING || state == WANTS_DEACTIVATION;
+        if (!b->inWorld || b->kinematic || !settling || b->rb.get() == &leaving) continue;
+        btVector3 blo, bhi;
+        b->rb->getAabb(blo, bhi);
+        if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->rb->activate(true);
+    }
 }
 
 PhysicsWorld::Sim& PhysicsWorld::Simulation() {
@@ -215,7 +238,10 @@ void PhysicsWorld::RemoveBody(ComponentId id) {
     Body* body = sim ? sim->FindBody(id) : nullptr;
     if (!body) return;
     DropJointsOf(*body);
-    if (body->inWorld) sim->world.removeRigidBody(body->rb.get());
+    if (body->inWorld) {
+        sim->world.removeRigidBody(body->rb.get());
+        sim->WakeSleepersNear(*body->rb);
+    }
     for (auto& [vid, v] : impl_->volumes)
         if (v->partOf == id) v->partOf = {};
     sim->byId.erase(id);
@@ -348,8 +374,6 @@ void PhysicsWorld::Simulate(float dt) {
 }
 
 bool PhysicsWorld::Quiet() const {
-    // Farther than Bullet looks for contacts (its bounds carry margins and a breaking distance).
-    constexpr btScalar kReach = 0.1f;
     const Sim& sim = *impl_->sim;
     if (sim.world.getNumConstraints() > 0) return false;
     for (const auto& b : sim.bodies)
@@ -362,8 +386,8 @@ bool PhysicsWorld::Quiet() const {
         shape->getAabb(k->glideTo, lo2, hi2);
         lo.setMin(lo2);
         hi.setMax(hi2);
-        lo -= btVector3(kReach, kReach, kReach);
-        hi += btVector3(kReach, kReach, kReach);
+        lo -= btVector3(kContactReach, kContactReach, kContactReach);
+        hi += btVector3(kContactReach, kContactReach, kContactReach);
         for (const auto& b : sim.bodies) {
             if (!b->inWorld || b->kinematic || b->parts.empty()) continue;
             btVector3 blo, bhi;
@@ -387,7 +411,10 @@ void PhysicsWorld::SyncSolids() {
         // A switched-off body takes its shapes out of the simulation with it.
         if (owner && !(body && Participates(owner))) solid = false;
         if (!solid) {
-            LeaveStatic(v);
+            if (v.fixedInWorld) {
+                LeaveStatic(v);
+                sim.WakeSleepersNear(v.fixed);
+            }
             continue;
         }
 
@@ -465,6 +492,7 @@ void PhysicsWorld::SyncBodies(double h) {
                 DropJointsOf(b);
                 sim.world.removeRigidBody(&rb);
                 b.inWorld = false;
+                sim.WakeSleepersNear(rb);
             }
             continue;
         }

@@ -268,13 +268,15 @@ TEST_F(DynamicsTest, SwitchesMadeAtRunTimeApplyAtTheNextStep) {
          },
          false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Each switch made while the box is still settling and once it is asleep on the stage.
+    for (const Case& c : cases)
+    for (const float settled : {0.2f, 2.0f}) {
+        SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(settled) + " s");
         host::Engine e;
         host::BoxCollider* stage = Stage(e);
         host::Rigidbody* body = nullptr;
         const host::GameObject* o = &Dropped<host::BoxCollider>(e, {0, 0.5f, 0}, &body)->Object();
-        Play(e, 0.5f);
+        Play(e, settled);
         c.flip(*stage, *body);
         Play(e, 1);
         if (c.falls) {
