@@ -422,13 +422,25 @@ void PhysicsWorld::SyncSolids() {
         v.surface.bounciness = std::clamp(c->bounciness, 0.0f, 1.0f);
         const Vec3 dims = WorldDims(*c);
         if (!v.solid || !SameSize(v.kind, v.solidDims, dims)) {
-            // Nothing may hold the old shape once it is freed.
-            LeaveStatic(v);
-            DetachPart(v);
-            v.solid = MakeSolid(c->Shape(), dims);
-            v.solid->setUserPointer(&v.surface);
+            std::unique_ptr<btConvexInternalShape> shape = MakeSolid(c->Shape(), dims);
+            shape->setUserPointer(&v.surface);
+            if (v.fixedInWorld && !body) {
+                // A static obstacle stays in the world with its new shape (items grow as they
+                // spawn): its contacts are made again from the new shape, and its bounds reach
+                // Bullet before the next step that runs.
+                v.fixed.setCollisionShape(shape.get());
+                sim.broadphase.getOverlappingPairCache()->cleanProxyFromPairs(v.fixed.getBroadphaseHandle(),
+                                                                             &sim.dispatcher);
+                v.fixedBoundsStale = true;
+                sim.staleFixed = true;
+            } else {
+                // Nothing may hold the old shape once it is freed.
+                LeaveStatic(v);
+                DetachPart(v);
+                v.fixed.setCollisionShape(shape.get());
+            }
+            v.solid = std::move(shape);
             v.solidDims = dims;
-            v.fixed.setCollisionShape(v.solid.get());
         }
 
         if (body) {

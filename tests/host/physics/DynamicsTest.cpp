@@ -377,6 +377,20 @@ TEST_F(DynamicsTest, ABreathingKinematicBodyKeepsItsShapeAndAResizedOneIsRemade)
     EXPECT_GT(box->Object().Position().x, 1.2f);
 }
 
+TEST_F(DynamicsTest, ABodyLandsOnAStaticVolumeThatGrewAsItFell) {
+    host::Engine engine;
+    host::GameObject* pillar = engine.CreateObject("pillar");
+    pillar->AddComponent<host::BoxCollider>()->size = {2, 0.1f, 2};
+    const host::GameObject& box = Dropped<host::BoxCollider>(engine, {0, 2, 0})->Object();
+    // Grows from 10 cm to 1 m tall over a third of a second while the box falls towards it.
+    for (int i = 1; i <= 20; ++i) {
+        pillar->SetLocalScale({1, 1.0f + 9.0f * static_cast<float>(i) / 20, 1});
+        engine.Frame(1.0f / 60);
+    }
+    Play(engine, 2);
+    EXPECT_NEAR(box.Position().y, 1.0f, 0.02f);  // on the grown top at 0.5
+}
+
 TEST_F(DynamicsTest, ATumblingBoxEndsInTheSamePoseAtAnyFrameRate) {
     struct Pose {
         Vec3 position;
