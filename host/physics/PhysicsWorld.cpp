@@ -216,22 +216,29 @@ void PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
 }
 
 bool PhysicsWorld::PairLess(const PairKey& x, const PairKey& y) {
-    if (!(x.a == y.a)) return Less(x.a, y.a);
-    return Less(x.b, y.b);
+    // Less on both ids, without branches: each id as one number, index above generation.
+    const auto rank = [](ComponentId id) { return (static_cast<uint64_t>(id.index) << 32) | id.generation; };
+    const uint64_t xa = rank(x.a), ya = rank(y.a);
+    return xa < ya || (xa == ya && rank(x.b) < rank(y.b));
 }
 
 void PhysicsWorld::Step() {
     if (impl_->sim) Simulate(engine_.GetTime().deltaTime);
 
     SyncVolumes();
-    std::vector<PairKey> current;
+    // Scratch lists kept from step to step: a step allocates nothing.
+    std::vector<PairKey>& current = scratch_.current;
+    current.clear();
     CollectPairs(current);
-    std::vector<PairKey> exits, enters;
+    std::vector<PairKey>& exits = scratch_.exits;
+    std::vector<PairKey>& enters = scratch_.enters;
+    exits.clear();
+    enters.clear();
     std::set_difference(touching_.begin(), touching_.end(), current.begin(), current.end(),
                         std::back_inserter(exits), PairLess);
     std::set_difference(current.begin(), current.end(), touching_.begin(), touching_.end(),
                         std::back_inserter(enters), PairLess);
-    touching_ = std::move(current);
+    touching_.swap(current);
 
     for (const PairKey& pair : exits)
         if (Participates(Resolve(pair.a)) && Participates(Resolve(pair.b))) Deliver(pair, false);

@@ -138,6 +138,9 @@ private:
     bool simMatrixChanged_ = false;  // the simulation's pairs are to be asked again
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     std::vector<PairKey> touching_;  // sorted
+    struct {
+        std::vector<PairKey> current, exits, enters;
+    } scratch_;  // Step's lists, kept for their capacity
     uint64_t bodyBuilds_ = 0;
 };
 

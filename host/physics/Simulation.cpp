@@ -103,6 +103,7 @@ constexpr btScalar kContactReach = 0.1f;
 constexpr float kResizeSlack = 0.01f;
 
 bool Near(Vec3 built, Vec3 now) {
+    if (built == now) return true;  // nearly always: nothing was resized
     const Vec3 slack = kResizeSlack * glm::max(glm::abs(built), glm::abs(now));
     return glm::all(glm::lessThanEqual(glm::abs(now - built), slack));
 }
