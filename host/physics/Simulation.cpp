@@ -489,8 +489,11 @@ void PhysicsWorld::SyncBodies(double h) {
         if (!joint || !Participates(joint)) continue;
         const Rigidbody* own = OwnBody(*j, *joint);
         const Rigidbody* other = joint->connectedBody.Get();
-        if (Body* b = own ? sim.FindBody(own->Id(), j->ownLink) : nullptr) b->linked = b->linked || dynamic(other);
-        if (Body* b = other ? sim.FindBody(other->Id(), j->otherLink) : nullptr) b->linked = b->linked || dynamic(own);
+        // Only a dynamic side links the other; joints between kinematic limbs link nothing.
+        const bool ownDynamic = dynamic(own), otherDynamic = dynamic(other);
+        if (!ownDynamic && !otherDynamic) continue;
+        if (Body* b = own ? sim.FindBody(own->Id(), j->ownLink) : nullptr) b->linked = b->linked || otherDynamic;
+        if (Body* b = other ? sim.FindBody(other->Id(), j->otherLink) : nullptr) b->linked = b->linked || ownDynamic;
     }
 
     for (auto& bp : sim.bodies) {
@@ -675,13 +678,15 @@ void PhysicsWorld::SyncJoints() {
         JointRecord& j = *jp;
         auto* joint = static_cast<Joint*>(engine_.Find(j.id));
         const Rigidbody* ownBody = joint ? OwnBody(j, *joint) : nullptr;
-        const Rigidbody* otherBody = joint ? joint->connectedBody.Get() : nullptr;
         Body* own = ownBody ? sim.FindBody(ownBody->Id(), j.ownLink) : nullptr;
+        // Most joints wait on a body out of the world (a ragdoll's kinematic limbs): the rest of
+        // the joint is read only for those that may be in.
+        const bool ownIn = own && own->inWorld && j.kind != 0 && Participates(joint);
+        const Rigidbody* otherBody = ownIn ? joint->connectedBody.Get() : nullptr;
         Body* other = otherBody ? sim.FindBody(otherBody->Id(), j.otherLink) : nullptr;
-        const JointSetup setup = joint ? SetupOf(*joint, j.kind) : JointSetup{};
+        const JointSetup setup = ownIn ? SetupOf(*joint, j.kind) : JointSetup{};
         // An empty connectedBody joins the world; one whose body is gone joins nothing.
-        const bool want = joint && setup.kind != 0 && Participates(joint) && own && own->inWorld &&
-                          (!setup.other || (other && other->inWorld && other != own));
+        const bool want = ownIn && (!setup.other || (other && other->inWorld && other != own));
         if (!want) {
             if (j.constraint) sim.world.removeConstraint(j.constraint.get());
             j.constraint.reset();
