@@ -445,13 +445,23 @@ void Engine::RunDelayedCalls() {
 // --- the frame ------------------------------------------------------------------------------------
 
 int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
-    hooks_.push_back({nextHookId_, phase, std::move(hook)});
+    const bool empty = !hook;
+    Hook added{nextHookId_, std::move(hook), empty};
+    if (hooksRunning_) hooksAdded_.emplace_back(phase, std::move(added));
+    else hooks_[static_cast<size_t>(phase)].push_back(std::move(added));
     return nextHookId_++;
 }
 
 void Engine::RemoveHook(int id) {
-    for (auto& h : hooks_)
-        if (h.id == id) h.fn = nullptr;
+    auto remove = [this, id](Hook& h) {
+        if (h.id != id) return;
+        h.removed = true;
+        // A hook that is running (perhaps this one) keeps its captures until the frame ends.
+        if (!hooksRunning_) h.fn = nullptr;
+    };
+    for (auto& list : hooks_)
+        for (Hook& h : list) remove(h);
+    for (auto& [phase, h] : hooksAdded_) remove(h);
 }
 
 void Engine::AddDestroyListener(std::function<void(GameObject&)> listener) {
@@ -471,11 +481,18 @@ void Engine::NotifyVisibility(bool shown) {
 }
 
 void Engine::RunHooks(FramePhase phase) {
-    for (size_t i = 0; i < hooks_.size(); ++i)
-        if (hooks_[i].phase == phase && hooks_[i].fn) {
-            auto fn = hooks_[i].fn;  // a hook may add hooks
-            fn();
-        }
+    static_assert(static_cast<size_t>(FramePhase::Render) + 1 == kFramePhases);
+    std::vector<Hook>& list = hooks_[static_cast<size_t>(phase)];
+    hooksRunning_ = true;
+    // By index: hooks added of this phase run in this pass too.
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].removed) continue;
+        list[i].fn();
+        if (hooksAdded_.empty()) continue;
+        for (auto& [to, hook] : hooksAdded_) hooks_[static_cast<size_t>(to)].push_back(std::move(hook));
+        hooksAdded_.clear();
+    }
+    hooksRunning_ = false;
 }
 
 void Engine::SetTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
@@ -564,8 +581,8 @@ void Engine::Frame(float unscaledDelta) {
         if (!LoadSceneNow(index, error)) LogLine(error);
     }
     RunHooks(FramePhase::Render);
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }),
-                 hooks_.end());
+    for (auto& list : hooks_)
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return h.removed; }), list.end());
     trace_->EndFrame();
 }
 
