@@ -104,7 +104,13 @@ GameObject* InstantiateTemplate(Engine& engine, const ObjectTemplate& objects, G
     InstanceHandles handles;
     handles.objects.reserve(plans.size());
     handles.components.reserve(plans.size());
-    std::vector<std::vector<Component*>> created(plans.size());
+    // Every component made, object after object: firstCreated[i] is where object i's begin.
+    size_t componentCount = 0;
+    for (const ObjectTemplate::ObjectPlan& plan : plans) componentCount += plan.components.size();
+    std::vector<Component*> created;
+    created.reserve(componentCount);
+    std::vector<size_t> firstCreated;
+    firstCreated.reserve(plans.size());
     {
         Engine::HookBatch batch(engine);
         std::vector<GameObject*> made;
@@ -119,11 +125,13 @@ GameObject* InstantiateTemplate(Engine& engine, const ObjectTemplate& objects, G
             object->SetLayer(plan.layer);
             if (!plan.active) object->SetActive(false);
             std::vector<ComponentId>& ids = handles.components.emplace_back();
+            ids.reserve(plan.components.size());
+            firstCreated.push_back(created.size());
             for (const ObjectTemplate::ComponentPlan& c : plan.components) {
                 Component* component = object->AddComponent(c.type->createComponent());
                 if (!c.enabled) component->SetEnabled(false);
                 ids.push_back(component->Id());
-                created[i].push_back(component);
+                created.push_back(component);
             }
             made.push_back(object);
             handles.objects.push_back(object->Id());
@@ -133,7 +141,8 @@ GameObject* InstantiateTemplate(Engine& engine, const ObjectTemplate& objects, G
             for (size_t j = 0; j < plans[i].components.size(); ++j) {
                 const ObjectTemplate::ComponentPlan& c = plans[i].components[j];
                 for (const ObjectTemplate::FieldSetting& setting : c.fields)
-                    c.type->fields[setting.field].set(*created[i][j], ResolvePlannedValue(setting.value, handles));
+                    c.type->fields[setting.field].set(*created[firstCreated[i] + j],
+                                                      ResolvePlannedValue(setting.value, handles));
             }
     }
     // Creation hooks ran as the batch closed; look the root up again rather than trust the pointer.
