@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "host/AssetDatabase.h"
 #include "host/Log.h"
@@ -19,6 +21,17 @@ namespace {
 // across threads so a reference never resolves in another thread's engine.
 thread_local Engine* g_current = nullptr;
 std::atomic<uint32_t> g_lastSerial{0};
+
+// The registered type of a component class. A registration is never replaced or removed, so one
+// found is remembered (per thread, by the address of the class's type record); a class not
+// registered yet is looked up again next time.
+const TypeInfo* RegisteredType(const std::type_info& cppType) {
+    thread_local std::unordered_map<const std::type_info*, const TypeInfo*> found;
+    if (auto it = found.find(&cppType); it != found.end()) return it->second;
+    const TypeInfo* type = TypeRegistry::Global().Find(std::type_index(cppType));
+    if (type) found.emplace(&cppType, type);
+    return type;
+}
 }  // namespace
 
 Engine* Engine::Current() { return g_current; }
@@ -84,7 +97,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 void Engine::RegisterComponent(Component& component) {
     StructureChanged();
     component.id_ = components_.Add(&component);
-    component.type_ = TypeRegistry::Global().Find(std::type_index(typeid(component)));
+    component.type_ = RegisteredType(typeid(component));
     component.classSlot_ = ComponentClassSlot(typeid(component));
     tickLists_[0].push_back(component.id_);
     tickLists_[1].push_back(component.id_);

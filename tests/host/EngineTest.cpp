@@ -170,6 +170,19 @@ TEST_F(EngineTest, DisabledComponentGetsNoTickAndStartsWhenEnabled) {
 }
 
 // Enables another component from its tick.
+// A class first used before it is registered gets its registered type from then on.
+class LateRegistered : public host::Component {};
+
+TEST_F(EngineTest, AComponentClassRegisteredAfterItsFirstUseHasItsTypeFromThenOn) {
+    host::GameObject* o = engine.CreateObject("o");
+    EXPECT_EQ(o->AddComponent<LateRegistered>()->Type(), nullptr);
+    host::TypeRegistry::Global().Add<LateRegistered>("TestLateRegistered");
+    const host::TypeInfo* type = o->AddComponent<LateRegistered>()->Type();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->name, "TestLateRegistered");
+    EXPECT_EQ(o->AddComponent<LateRegistered>()->Type(), type);
+}
+
 class Enabler : public host::Component {
 public:
     host::Component* target = nullptr;
