@@ -238,6 +238,8 @@ TEST(StreamedClipTest, AnEndedPlaysDecoderPlaysTheNextLikeANewOne) {
         int64_t from;  // file frame the next play starts at
     };
     const Case cases[] = {
+        {"vorbis, never read", ogg, 0, false, 0},
+        {"vorbis, never read, then from a time", ogg, 0, false, 700},
         {"vorbis, part read", ogg, 3000, false, 0},
         {"vorbis, read to its end", ogg, 1 << 20, false, 0},
         {"vorbis, looped, then from a time", ogg, 30000, true, 700},
