@@ -284,11 +284,13 @@ void Engine::DestroyNow(GameObject& object) {
     // Children go first, last child first.
     for (size_t i = object.children_.size(); i-- > 0;)
         if (GameObject* child = Find(object.children_[i])) DestroyNow(*child);
-    // By id: a hook may destroy a sibling now, which takes it out of the list.
-    std::vector<ComponentId> ids;
-    for (const auto& c : object.components_) ids.push_back(c->id_);
-    for (size_t i = ids.size(); i-- > 0;)
-        if (Component* c = Find(ids[i])) TearDownComponent(*c);
+    // By id: a hook may destroy a sibling now, which takes it out of the list. The ids go on a
+    // stack shared with the destroy-nows those hooks start, read by index as it grows past them.
+    const size_t base = destroyIds_.size();
+    for (const auto& c : object.components_) destroyIds_.push_back(c->id_);
+    for (size_t i = destroyIds_.size(); i-- > base;)
+        if (Component* c = Find(destroyIds_[i])) TearDownComponent(*c);
+    destroyIds_.resize(base);
     for (size_t i = 0; i < destroyListeners_.size(); ++i) {
         auto listener = destroyListeners_[i];  // a listener may add listeners
         listener(object);

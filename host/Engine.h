@@ -282,6 +282,7 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     bool pruneTickList_ = false;  // a component was destroyed outside FlushDestroyed
     void PruneTickLists();
+    std::vector<ComponentId> destroyIds_;    // the components DestroyNow calls are tearing down
     std::vector<Hook> hooks_[kFramePhases];  // per phase, in the order added
     // Hooks run in place, so those they add wait here until the running one has returned.
     std::vector<std::pair<FramePhase, Hook>> hooksAdded_;
