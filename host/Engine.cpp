@@ -236,6 +236,8 @@ void Engine::DisableComponent(Component& component) {
 
 void Engine::OnActivationChanged(GameObject& object, bool wasActiveInHierarchy) {
     const bool now = object.ActiveInHierarchy();
+    // Becoming active in the hierarchy is the one change of structure that can ready a tick.
+    if (now && !wasActiveInHierarchy) ticksStale_ = 3;
     if (now == wasActiveInHierarchy || batchDepth_ > 0) return;
     if (now) ActivateSubtree(object);
     else DeactivateSubtree(object);

@@ -218,10 +218,11 @@ private:
     static constexpr size_t kFramePhases = 4;
 
     void CountPoseRebuild() { ++poseRebuilds_; }
+    // The ready ticks stay: objects made, destroyed, renamed or moved ready none (activation
+    // and start mark them stale themselves).
     void StructureChanged() {
         ++structureVersion_;
         firstFramesDirty_ = true;
-        ticksStale_ = 3;
     }
     void ComponentEnabled() {
         firstFramesDirty_ = true;
