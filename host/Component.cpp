@@ -52,11 +52,17 @@ bool Component::IsCallPending(std::string_view operation) const {
 const Time& Component::FrameTime() const { return GetEngine().GetTime(); }
 
 uint32_t ComponentClassSlot(const std::type_info& type) {
+    // Each thread remembers the slots it has asked for by the address of the type's record, so
+    // the shared table (locked, hashed by name) is met once per class and thread.
+    thread_local std::unordered_map<const std::type_info*, uint32_t> known;
+    if (auto it = known.find(&type); it != known.end()) return it->second;
     // Engines on several threads share the numbering.
     static std::mutex mutex;
     static std::unordered_map<std::type_index, uint32_t> slots;
     const std::lock_guard<std::mutex> lock(mutex);
-    return slots.try_emplace(std::type_index(type), static_cast<uint32_t>(slots.size() + 1)).first->second;
+    const uint32_t slot = slots.try_emplace(std::type_index(type), static_cast<uint32_t>(slots.size() + 1)).first->second;
+    known.emplace(&type, slot);
+    return slot;
 }
 
 bool CallOperation(Component& component, std::string_view operation, const OpValue& arg,

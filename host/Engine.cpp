@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "host/AssetDatabase.h"
 #include "host/Log.h"
@@ -19,6 +21,17 @@ namespace {
 // across threads so a reference never resolves in another thread's engine.
 thread_local Engine* g_current = nullptr;
 std::atomic<uint32_t> g_lastSerial{0};
+
+// The registered type of a component class. A registration is never replaced or removed, so one
+// found is remembered (per thread, by the address of the class's type record); a class not
+// registered yet is looked up again next time.
+const TypeInfo* RegisteredType(const std::type_info& cppType) {
+    thread_local std::unordered_map<const std::type_info*, const TypeInfo*> found;
+    if (auto it = found.find(&cppType); it != found.end()) return it->second;
+    const TypeInfo* type = TypeRegistry::Global().Find(std::type_index(cppType));
+    if (type) found.emplace(&cppType, type);
+    return type;
+}
 }  // namespace
 
 Engine* Engine::Current() { return g_current; }
@@ -84,7 +97,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 void Engine::RegisterComponent(Component& component) {
     StructureChanged();
     component.id_ = components_.Add(&component);
-    component.type_ = TypeRegistry::Global().Find(std::type_index(typeid(component)));
+    component.type_ = RegisteredType(typeid(component));
     component.classSlot_ = ComponentClassSlot(typeid(component));
     tickLists_[0].push_back(component.id_);
     tickLists_[1].push_back(component.id_);
@@ -223,6 +236,8 @@ void Engine::DisableComponent(Component& component) {
 
 void Engine::OnActivationChanged(GameObject& object, bool wasActiveInHierarchy) {
     const bool now = object.ActiveInHierarchy();
+    // Becoming active in the hierarchy is the one change of structure that can ready a tick.
+    if (now && !wasActiveInHierarchy) ticksStale_ = 3;
     if (now == wasActiveInHierarchy || batchDepth_ > 0) return;
     if (now) ActivateSubtree(object);
     else DeactivateSubtree(object);
@@ -271,11 +286,13 @@ void Engine::DestroyNow(GameObject& object) {
     // Children go first, last child first.
     for (size_t i = object.children_.size(); i-- > 0;)
         if (GameObject* child = Find(object.children_[i])) DestroyNow(*child);
-    // By id: a hook may destroy a sibling now, which takes it out of the list.
-    std::vector<ComponentId> ids;
-    for (const auto& c : object.components_) ids.push_back(c->id_);
-    for (size_t i = ids.size(); i-- > 0;)
-        if (Component* c = Find(ids[i])) TearDownComponent(*c);
+    // By id: a hook may destroy a sibling now, which takes it out of the list. The ids go on a
+    // stack shared with the destroy-nows those hooks start, read by index as it grows past them.
+    const size_t base = destroyIds_.size();
+    for (const auto& c : object.components_) destroyIds_.push_back(c->id_);
+    for (size_t i = destroyIds_.size(); i-- > base;)
+        if (Component* c = Find(destroyIds_[i])) TearDownComponent(*c);
+    destroyIds_.resize(base);
     for (size_t i = 0; i < destroyListeners_.size(); ++i) {
         auto listener = destroyListeners_[i];  // a listener may add listeners
         listener(object);
@@ -445,13 +462,23 @@ void Engine::RunDelayedCalls() {
 // --- the frame ------------------------------------------------------------------------------------
 
 int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
-    hooks_.push_back({nextHookId_, phase, std::move(hook)});
+    const bool empty = !hook;
+    Hook added{nextHookId_, std::move(hook), empty};
+    if (hooksRunning_) hooksAdded_.emplace_back(phase, std::move(added));
+    else hooks_[static_cast<size_t>(phase)].push_back(std::move(added));
     return nextHookId_++;
 }
 
 void Engine::RemoveHook(int id) {
-    for (auto& h : hooks_)
-        if (h.id == id) h.fn = nullptr;
+    auto remove = [this, id](Hook& h) {
+        if (h.id != id) return;
+        h.removed = true;
+        // A hook that is running (perhaps this one) keeps its captures until the frame ends.
+        if (!hooksRunning_) h.fn = nullptr;
+    };
+    for (auto& list : hooks_)
+        for (Hook& h : list) remove(h);
+    for (auto& [phase, h] : hooksAdded_) remove(h);
 }
 
 void Engine::AddDestroyListener(std::function<void(GameObject&)> listener) {
@@ -471,11 +498,18 @@ void Engine::NotifyVisibility(bool shown) {
 }
 
 void Engine::RunHooks(FramePhase phase) {
-    for (size_t i = 0; i < hooks_.size(); ++i)
-        if (hooks_[i].phase == phase && hooks_[i].fn) {
-            auto fn = hooks_[i].fn;  // a hook may add hooks
-            fn();
-        }
+    static_assert(static_cast<size_t>(FramePhase::Render) + 1 == kFramePhases);
+    std::vector<Hook>& list = hooks_[static_cast<size_t>(phase)];
+    hooksRunning_ = true;
+    // By index: hooks added of this phase run in this pass too.
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].removed) continue;
+        list[i].fn();
+        if (hooksAdded_.empty()) continue;
+        for (auto& [to, hook] : hooksAdded_) hooks_[static_cast<size_t>(to)].push_back(std::move(hook));
+        hooksAdded_.clear();
+    }
+    hooksRunning_ = false;
 }
 
 void Engine::SetTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
@@ -564,8 +598,8 @@ void Engine::Frame(float unscaledDelta) {
         if (!LoadSceneNow(index, error)) LogLine(error);
     }
     RunHooks(FramePhase::Render);
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }),
-                 hooks_.end());
+    for (auto& list : hooks_)
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return h.removed; }), list.end());
     trace_->EndFrame();
 }
 

@@ -212,15 +212,17 @@ private:
     };
     struct Hook {
         int id;
-        FramePhase phase;
         std::function<void()> fn;
+        bool removed = false;
     };
+    static constexpr size_t kFramePhases = 4;
 
     void CountPoseRebuild() { ++poseRebuilds_; }
+    // The ready ticks stay: objects made, destroyed, renamed or moved ready none (activation
+    // and start mark them stale themselves).
     void StructureChanged() {
         ++structureVersion_;
         firstFramesDirty_ = true;
-        ticksStale_ = 3;
     }
     void ComponentEnabled() {
         firstFramesDirty_ = true;
@@ -281,7 +283,11 @@ private:
     std::vector<DelayedDestroy> delayedDestroys_;
     bool pruneTickList_ = false;  // a component was destroyed outside FlushDestroyed
     void PruneTickLists();
-    std::vector<Hook> hooks_;
+    std::vector<ComponentId> destroyIds_;    // the components DestroyNow calls are tearing down
+    std::vector<Hook> hooks_[kFramePhases];  // per phase, in the order added
+    // Hooks run in place, so those they add wait here until the running one has returned.
+    std::vector<std::pair<FramePhase, Hook>> hooksAdded_;
+    bool hooksRunning_ = false;
     std::vector<std::function<void(GameObject&)>> destroyListeners_;
     std::vector<std::function<void(bool)>> visibilityListeners_;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;

@@ -19,10 +19,13 @@ ObjectId ObjectAt(const InstanceHandles& handles, int object) {
 }
 
 ComponentId ComponentAt(const InstanceHandles& handles, const PlannedTarget& target) {
-    if (target.object < 0 || static_cast<size_t>(target.object) >= handles.components.size()) return {};
-    const auto& components = handles.components[static_cast<size_t>(target.object)];
-    if (target.component < 0 || static_cast<size_t>(target.component) >= components.size()) return {};
-    return components[static_cast<size_t>(target.component)];
+    const size_t objects = handles.firstComponent.size();
+    if (target.object < 0 || static_cast<size_t>(target.object) >= objects || target.component < 0) return {};
+    const size_t object = static_cast<size_t>(target.object);
+    const size_t first = handles.firstComponent[object];
+    const size_t end = object + 1 < objects ? handles.firstComponent[object + 1] : handles.components.size();
+    const size_t at = first + static_cast<size_t>(target.component);
+    return at < end ? handles.components[at] : ComponentId{};
 }
 
 struct Resolver {
@@ -101,16 +104,19 @@ FieldValue ResolvePlannedValue(const PlannedValue& planned, const InstanceHandle
 
 GameObject* InstantiateTemplate(Engine& engine, const ObjectTemplate& objects, GameObject* parent) {
     const auto& plans = objects.Objects();
+    size_t componentCount = 0;
+    for (const ObjectTemplate::ObjectPlan& plan : plans) componentCount += plan.components.size();
     InstanceHandles handles;
     handles.objects.reserve(plans.size());
-    handles.components.reserve(plans.size());
-    std::vector<std::vector<Component*>> created(plans.size());
+    handles.firstComponent.reserve(plans.size());
+    handles.components.reserve(componentCount);
+    std::vector<Component*> created;  // like handles.components
+    created.reserve(componentCount);
     {
         Engine::HookBatch batch(engine);
         std::vector<GameObject*> made;
         made.reserve(plans.size());
-        for (size_t i = 0; i < plans.size(); ++i) {
-            const ObjectTemplate::ObjectPlan& plan = plans[i];
+        for (const ObjectTemplate::ObjectPlan& plan : plans) {
             GameObject* under = plan.parent < 0 ? parent : made[static_cast<size_t>(plan.parent)];
             GameObject* object = engine.CreateObject(plan.name, under);
             object->SetLocalPosition(plan.position);
@@ -118,22 +124,23 @@ GameObject* InstantiateTemplate(Engine& engine, const ObjectTemplate& objects, G
             object->SetLocalScale(plan.scale);
             object->SetLayer(plan.layer);
             if (!plan.active) object->SetActive(false);
-            std::vector<ComponentId>& ids = handles.components.emplace_back();
+            handles.firstComponent.push_back(handles.components.size());
             for (const ObjectTemplate::ComponentPlan& c : plan.components) {
                 Component* component = object->AddComponent(c.type->createComponent());
                 if (!c.enabled) component->SetEnabled(false);
-                ids.push_back(component->Id());
-                created[i].push_back(component);
+                handles.components.push_back(component->Id());
+                created.push_back(component);
             }
             made.push_back(object);
             handles.objects.push_back(object->Id());
         }
         // Only now does every reference have its target in this copy.
-        for (size_t i = 0; i < plans.size(); ++i)
-            for (size_t j = 0; j < plans[i].components.size(); ++j) {
-                const ObjectTemplate::ComponentPlan& c = plans[i].components[j];
+        size_t at = 0;
+        for (const ObjectTemplate::ObjectPlan& plan : plans)
+            for (const ObjectTemplate::ComponentPlan& c : plan.components) {
+                Component& component = *created[at++];
                 for (const ObjectTemplate::FieldSetting& setting : c.fields)
-                    c.type->fields[setting.field].set(*created[i][j], ResolvePlannedValue(setting.value, handles));
+                    c.type->fields[setting.field].set(component, ResolvePlannedValue(setting.value, handles));
             }
     }
     // Creation hooks ran as the batch closed; look the root up again rather than trust the pointer.

@@ -25,7 +25,9 @@ GameObject* CloneHierarchy(Engine& engine, const GameObject& original);
 // Live handles of one instance, indexed like the plan's objects and their components.
 struct InstanceHandles {
     std::vector<ObjectId> objects;
-    std::vector<std::vector<ComponentId>> components;
+    // Every object's components, object after object; object i's begin at firstComponent[i].
+    std::vector<ComponentId> components;
+    std::vector<size_t> firstComponent;
 };
 
 // The field value of `planned` for one instance; a reference outside `handles` comes out null.

@@ -1,7 +1,8 @@
 // Frames per second of a level's game logic run headless, with a player who keeps the level in
 // play: the levels as shipped and their dense variants (bench/data/scenes: ten times the spawn
 // rate), each restarted at once whenever it ends and after every minute. `in_play` is the share of
-// measured frames spent inside a running level, not on an end page.
+// measured frames spent inside a running level, not on an end page. The restart benchmarks time
+// the restart alone.
 
 #include <benchmark/benchmark.h>
 
@@ -38,21 +39,26 @@ fs::path DenseAssets(const fs::path& dir) {
     return root;
 }
 
-// Level 1 (build index 0) is played by aiming taps at wanted items; level 2 is held throughout.
-void PlayLevel(benchmark::State& state, int scene, bool dense) {
+// A headless session on level `scene` (build index), its data in a fresh folder below `dir`.
+bool StartLevel(app::Session& session, int scene, bool dense, const fs::path& dir, std::string& error) {
     app::RegisterAllTypes();
     host::SetLogQuiet(true);
-    char pattern[] = "/tmp/smooch-bench-XXXXXX";
-    const fs::path dir = mkdtemp(pattern);
     app::RunOptions options;
     options.mode = app::RunOptions::Mode::Headless;
     options.assetsDir = dense ? DenseAssets(dir).string() : SMOOCH_ASSETS_DIR;
     options.dataDir = (dir / "data").string();
     options.scene = scene;
     options.seed = 3;
+    return session.Start(options, error);
+}
+
+// Level 1 (build index 0) is played by aiming taps at wanted items; level 2 is held throughout.
+void PlayLevel(benchmark::State& state, int scene, bool dense) {
+    char pattern[] = "/tmp/smooch-bench-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
     app::Session session;
     std::string error;
-    if (!session.Start(options, error)) {
+    if (!StartLevel(session, scene, dense, dir, error)) {
         state.SkipWithError(error.c_str());
         fs::remove_all(dir);
         return;
@@ -85,10 +91,37 @@ void PlayLevel(benchmark::State& state, int scene, bool dense) {
     fs::remove_all(dir);
 }
 
+// One restart of a level as a player meets it: the scene asked for again, then the two frames that
+// unload the old one and load, start and first update the new one.
+void RestartLevel(benchmark::State& state, int scene) {
+    char pattern[] = "/tmp/smooch-bench-XXXXXX";
+    const fs::path dir = mkdtemp(pattern);
+    app::Session session;
+    std::string error;
+    if (!StartLevel(session, scene, false, dir, error)) {
+        state.SkipWithError(error.c_str());
+        fs::remove_all(dir);
+        return;
+    }
+    host::Engine& engine = session.Engine();
+    for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60.0f);
+    for (auto _ : state) {
+        game::GameManager* gm = game::GameManager::Instance();
+        if (!gm) {
+            state.SkipWithError("the level has no game manager");
+            break;
+        }
+        gm->ReStartGame();
+        engine.Frame(1.0f / 60.0f);
+        engine.Frame(1.0f / 60.0f);
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
 
-// `--frames=N` plays exactly N frames per benchmark (for instruction counts under callgrind, which
-// need the same work in every run); otherwise each runs for its minimum time.
+// `--frames=N` plays exactly N frames (restarts) per benchmark (for instruction counts under
+// callgrind, which need the same work in every run); otherwise each runs for its minimum time.
 int main(int argc, char** argv) {
     int64_t frames = 0;
     std::vector<char*> args;
@@ -110,6 +143,14 @@ int main(int argc, char** argv) {
         bench->Unit(benchmark::kMicrosecond);
         if (frames > 0) bench->Iterations(frames);
         else bench->MinTime(3.0);
+    }
+    for (const Level& level : {Level{"BM_LevelOneRestart", 0, false}, Level{"BM_LevelTwoRestart", 1, false}}) {
+        auto* bench = benchmark::RegisterBenchmark(level.name, [level](benchmark::State& state) {
+            RestartLevel(state, level.scene);
+        });
+        bench->Unit(benchmark::kMicrosecond);
+        if (frames > 0) bench->Iterations(frames);
+        else bench->MinTime(1.0);
     }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());

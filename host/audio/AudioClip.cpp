@@ -85,12 +85,27 @@ bool AudioClip::LoadAudioData(int rate) {
     return true;
 }
 
-std::unique_ptr<SoundDecoder> AudioClip::OpenStream() {
+std::unique_ptr<SoundDecoder> AudioClip::OpenStream(int64_t fromFrame) {
     if (!dataLoaded_ || !bytes_) return nullptr;
-    std::string error;
-    std::unique_ptr<SoundDecoder> decoder = SoundDecoder::Open(bytes_, path_, dataRate_, error);
-    if (!decoder) Refuse(error);
+    std::unique_ptr<SoundDecoder> decoder;
+    if (!spareStreams_.empty()) {
+        decoder = std::move(spareStreams_.back());
+        spareStreams_.pop_back();
+    } else {
+        std::string error;
+        decoder = SoundDecoder::Open(bytes_, path_, dataRate_, error);
+        if (!decoder) {
+            Refuse(error);
+            return nullptr;
+        }
+    }
+    if (!decoder->Seek(fromFrame)) return nullptr;
     return decoder;
+}
+
+void AudioClip::RecycleStream(std::unique_ptr<SoundDecoder> decoder) {
+    if (decoder && decoder->Error().empty() && spareStreams_.size() < kMaxSpareStreams)
+        spareStreams_.push_back(std::move(decoder));
 }
 
 }  // namespace host

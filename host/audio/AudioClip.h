@@ -58,8 +58,12 @@ public:
     int DataChannels() const { return dataChannels_; }
     // Frames at DataRate(), streamed or not.
     int64_t DataFrames() const { return dataFrames_; }
-    // A decoder for one play of a streamed clip, from its start; null (logged once) on a fault.
-    std::unique_ptr<SoundDecoder> OpenStream();
+    // A decoder for one play of a streamed clip, sought to file frame `fromFrame`: one an ended
+    // play handed back if there is one, since opening parses the file's whole header chain again.
+    // Null on a fault: a failed open is logged once, a failed seek is the caller's to report.
+    std::unique_ptr<SoundDecoder> OpenStream(int64_t fromFrame);
+    // Keeps the decoder of an ended play (unless it met a fault) for the next OpenStream.
+    void RecycleStream(std::unique_ptr<SoundDecoder> decoder);
 
 private:
     bool Refuse(std::string error);
@@ -71,6 +75,9 @@ private:
     bool dataLoaded_ = false;
     std::vector<float> data_;
     SoundBytes bytes_;  // a streamed clip's file
+    // Decoders of ended plays; a few cover the plays that overlap, more would only hold memory.
+    static constexpr size_t kMaxSpareStreams = 4;
+    std::vector<std::unique_ptr<SoundDecoder>> spareStreams_;
     int dataRate_ = 0;
     int dataChannels_ = 0;
     int64_t dataFrames_ = 0;

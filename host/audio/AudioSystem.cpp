@@ -106,7 +106,7 @@ bool AudioSystem::Start(AudioSource& source, double delaySeconds) {
     VoiceControl& c = mixer_.Control(source.voice_);
     if (clip->IsStreamed()) {
         std::unique_ptr<Stream> stream =
-            OpenStream(clip, clip->OpenStream(), static_cast<int64_t>(source.startSample_), source.loop);
+            OpenStream(clip, static_cast<int64_t>(source.startSample_), source.loop);
         if (!stream) {
             Stop(source);
             return false;
@@ -134,11 +134,11 @@ bool AudioSystem::Start(AudioSource& source, double delaySeconds) {
     return true;
 }
 
-std::unique_ptr<AudioSystem::Stream> AudioSystem::OpenStream(std::shared_ptr<AudioClip> clip,
-                                                             std::unique_ptr<SoundDecoder> decoder, int64_t fromFrame,
+std::unique_ptr<AudioSystem::Stream> AudioSystem::OpenStream(std::shared_ptr<AudioClip> clip, int64_t fromFrame,
                                                              bool loop) {
     // Counting still opens and seeks the decoder, so a clip that cannot play fails either way.
-    if (!decoder || !decoder->Seek(fromFrame)) return nullptr;
+    std::unique_ptr<SoundDecoder> decoder = clip->OpenStream(fromFrame);
+    if (!decoder) return nullptr;
     auto stream = std::make_unique<Stream>();
     stream->buffer = std::make_unique<StreamBuffer>(clip->DataChannels(), kStreamAheadFrames, !MixOutputEnabled());
     stream->clip = std::move(clip);
@@ -206,7 +206,7 @@ void AudioSystem::DecodeCountedStreams() {
         int64_t at = counting->fromFrame + std::llround(static_cast<double>(read) * info.sampleRate /
                                                         counting->decoder->OutRate());
         if (at >= info.frames) at = counting->loop && info.frames > 0 ? at % info.frames : info.frames;
-        std::unique_ptr<Stream> decoding = OpenStream(counting->clip, counting->clip->OpenStream(), at, counting->loop);
+        std::unique_ptr<Stream> decoding = OpenStream(counting->clip, at, counting->loop);
         // A decoder that cannot seek there leaves the voice counting, silent.
         if (!decoding) continue;
         Retire(v);
@@ -222,7 +222,9 @@ size_t AudioSystem::StreamsHeld() const {
 
 void AudioSystem::Retire(int voice) {
     std::unique_ptr<Stream>& stream = streams_[static_cast<size_t>(voice)];
-    if (stream) retired_.push_back({std::move(stream), 0});
+    if (!stream) return;
+    stream->clip->RecycleStream(std::move(stream->decoder));
+    retired_.push_back({std::move(stream), 0});
 }
 
 void AudioSystem::FreeRetired() {

@@ -83,17 +83,17 @@ private:
         int64_t fromFrame = 0;  // the file frame the decoder was sought to
         int64_t counted = 0;    // frames a counting buffer has been given since then
     };
-    // A stream of `clip` from file frame `fromFrame` on, filled; null when the decoder cannot
-    // seek there.
-    std::unique_ptr<Stream> OpenStream(std::shared_ptr<AudioClip> clip, std::unique_ptr<SoundDecoder> decoder,
-                                       int64_t fromFrame, bool loop);
+    // A stream of `clip` from file frame `fromFrame` on, filled; null when the clip cannot be
+    // decoded or its decoder cannot seek there.
+    std::unique_ptr<Stream> OpenStream(std::shared_ptr<AudioClip> clip, int64_t fromFrame, bool loop);
     // Decodes (or counts) into the voice's buffer until it is full (or the clip has ended).
     void Fill(Stream& stream);
     // How many of the next `want` frames the decoder would give, without decoding them.
     static int64_t CountFrames(const Stream& stream, int64_t want);
     // Swaps each counting stream for a decoding one that goes on where the voice is.
     void DecodeCountedStreams();
-    // Hands the voice's stream to the retired list, freed once the mixer can no longer read it.
+    // Hands the voice's stream to the retired list, freed once the mixer can no longer read it;
+    // its decoder (never read by the mixer) goes back to the clip at once.
     void Retire(int voice);
     void FreeRetired();
 

@@ -323,12 +323,15 @@ bool SoundDecoder::Seek(int64_t frame) {
         wavAt_ = static_cast<uint32_t>(frame) * static_cast<uint32_t>(wavFrameBytes_);
         return true;
     }
+    if (frame == 0 && atStart_) return true;
     const int ok = frame == 0 ? stb_vorbis_seek_start(vorbis_) : stb_vorbis_seek(vorbis_, static_cast<unsigned>(frame));
     if (!ok) error_ = name_ + ": cannot seek to sample " + std::to_string(frame);
+    atStart_ = ok && frame == 0;
     return ok != 0;
 }
 
 bool SoundDecoder::Feed() {
+    atStart_ = false;
     int frames = 0;
     if (!vorbis_) {
         const uint32_t left = wavBytes_ - wavAt_;

@@ -97,6 +97,8 @@ private:
     int64_t produced_ = 0;        // output frames read since the last seek
     int64_t endAt_ = -1;          // once the file has ended: produced_ where the sound ends
     uint8_t silence_ = 0;         // a silent byte of the file's sample format
+    // Sought to the start with nothing fed since: seeking there again need not decode a packet.
+    bool atStart_ = false;
 };
 
 // Decodes the whole file at `outRate`: interleaved samples, OutChannels() of them per frame.

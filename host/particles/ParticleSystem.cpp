@@ -15,14 +15,14 @@ struct ParticleSystems : EngineService {
     }
     void Step() {
         const float dt = engine.GetTime().deltaTime;
-        const std::vector<ComponentId> snapshot = ids;
-        for (ComponentId id : snapshot)
-            if (auto* ps = dynamic_cast<ParticleSystem*>(engine.Find(id)); ps && ps->IsActiveAndEnabled())
+        // Simulating creates and destroys nothing, so the list holds still while it runs.
+        for (ComponentId id : ids)
+            if (auto* ps = static_cast<ParticleSystem*>(engine.Find(id)); ps && ps->IsActiveAndEnabled())
                 ps->Simulate(dt);
     }
 
     Engine& engine;
-    std::vector<ComponentId> ids;  // creation order
+    std::vector<ComponentId> ids;  // of emitters only, in creation order
 };
 
 void ParticleSystem::OnCreate() { GetEngine().Service<ParticleSystems>().ids.push_back(Id()); }
@@ -133,7 +133,7 @@ void ParticleSystem::ForEachVisible(Engine& engine, const std::function<void(con
     auto* all = engine.FindService<ParticleSystems>();
     if (!all) return;
     for (ComponentId id : all->ids)
-        if (auto* ps = dynamic_cast<ParticleSystem*>(engine.Find(id));
+        if (auto* ps = static_cast<ParticleSystem*>(engine.Find(id));
             ps && ps->IsActiveAndEnabled() && !ps->particles_.empty())
             visit(*ps);
 }

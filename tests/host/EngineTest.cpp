@@ -170,6 +170,19 @@ TEST_F(EngineTest, DisabledComponentGetsNoTickAndStartsWhenEnabled) {
 }
 
 // Enables another component from its tick.
+// A class first used before it is registered gets its registered type from then on.
+class LateRegistered : public host::Component {};
+
+TEST_F(EngineTest, AComponentClassRegisteredAfterItsFirstUseHasItsTypeFromThenOn) {
+    host::GameObject* o = engine.CreateObject("o");
+    EXPECT_EQ(o->AddComponent<LateRegistered>()->Type(), nullptr);
+    host::TypeRegistry::Global().Add<LateRegistered>("TestLateRegistered");
+    const host::TypeInfo* type = o->AddComponent<LateRegistered>()->Type();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->name, "TestLateRegistered");
+    EXPECT_EQ(o->AddComponent<LateRegistered>()->Type(), type);
+}
+
 class Enabler : public host::Component {
 public:
     host::Component* target = nullptr;
@@ -411,10 +424,11 @@ TEST_F(EngineTest, FrameHooksMayAddAndRemoveHooksWhileTheyRun) {
     auto held = std::make_shared<std::string>("still here");
     std::weak_ptr<std::string> watch = held;
     int self = 0, later = 0;
-    // Removes itself and a later hook, and adds one: its own captures stay alive until it returns.
+    // Removes itself and a later hook, and adds two: its own captures stay alive until it returns.
     self = engine.AddHook(host::FramePhase::LateUpdate, [&, held] {
         engine.RemoveHook(self);
         engine.RemoveHook(later);
+        engine.AddHook(host::FramePhase::Render, [&] { log.push_back("render"); });
         engine.AddHook(host::FramePhase::LateUpdate, [&] { log.push_back("added"); });
         log.push_back(*held);
     });
@@ -422,11 +436,11 @@ TEST_F(EngineTest, FrameHooksMayAddAndRemoveHooksWhileTheyRun) {
     later = engine.AddHook(host::FramePhase::LateUpdate, [&] { log.push_back("later"); });
     engine.AddHook(host::FramePhase::Input, [&] { log.push_back("input"); });
     engine.Frame(1.0f / 60);
-    EXPECT_EQ(log, (std::vector<std::string>{"input", "still here", "added"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"input", "still here", "added", "render"}));
     EXPECT_TRUE(watch.expired()) << "a removed hook lets go of what it holds";
     log.clear();
     engine.Frame(1.0f / 60);
-    EXPECT_EQ(log, (std::vector<std::string>{"input", "added"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"input", "added", "render"}));
 }
 
 TEST_F(EngineTest, TimeScaleStopsScaledTimeOnly) {

@@ -1,5 +1,5 @@
 // WAV files written in code in several shapes, clips as data assets, refused paths and broken
-// files, and the length kept through rate conversion.
+// files, the length kept through rate conversion, and streamed clips' decoders used again.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/AssetDatabase.h"
 #include "host/Engine.h"
@@ -206,6 +207,61 @@ TEST_F(ClipAssetTest, BadFilesAndPathsRefuseTheAssetWithOneErrorLine) {
         EXPECT_EQ(error.find(engine_->Assets().DisplayPath("data/" + std::string(name) + ".json: /file: ")), 0u)
             << name << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+}
+
+// A streamed clip hands an ended play's decoder to the next play: that decoder must give the very
+// samples a freshly opened one would, whatever the last play left in it.
+TEST(StreamedClipTest, AnEndedPlaysDecoderPlaysTheNextLikeANewOne) {
+    host::SetLogQuiet(true);
+    const auto dir = testaudio::FreshDir("recycled_stream");
+    testaudio::WriteWav(dir / "tone.wav", testaudio::Sine(9600, 2, 24000, 300.0f), 2, 24000);
+    const std::string ogg = SMOOCH_TEST_DATA_DIR "/../audio/fixtures/vorbis.ogg";
+    auto open = [](const std::string& file) {
+        auto clip = std::make_shared<host::AudioClip>();
+        clip->streaming = true;
+        std::string error;
+        EXPECT_TRUE(clip->Open(file, error)) << error;
+        EXPECT_TRUE(clip->LoadAudioData(48000)) << file;
+        return clip;
+    };
+    auto read = [](host::SoundDecoder& d, int frames, bool loop) {
+        std::vector<float> out(static_cast<size_t>(frames) * static_cast<size_t>(d.OutChannels()));
+        out.resize(static_cast<size_t>(d.Read(out.data(), frames, loop)) * static_cast<size_t>(d.OutChannels()));
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        int readBefore;  // frames the ended play read
+        bool loopBefore;
+        int64_t from;  // file frame the next play starts at
+    };
+    const Case cases[] = {
+        {"vorbis, never read", ogg, 0, false, 0},
+        {"vorbis, never read, then from a time", ogg, 0, false, 700},
+        {"vorbis, part read", ogg, 3000, false, 0},
+        {"vorbis, read to its end", ogg, 1 << 20, false, 0},
+        {"vorbis, looped, then from a time", ogg, 30000, true, 700},
+        {"wav, part read", (dir / "tone.wav").string(), 5000, false, 0},
+        {"wav, looped, then from a time", (dir / "tone.wav").string(), 30000, true, 1234},
+    };
+    for (const Case& c : cases) {
+        auto fresh = open(c.file);
+        auto reused = open(c.file);
+        std::unique_ptr<host::SoundDecoder> ended = reused->OpenStream(0);
+        ASSERT_TRUE(ended) << c.name;
+        read(*ended, c.readBefore, c.loopBefore);
+        const host::SoundDecoder* kept = ended.get();
+        reused->RecycleStream(std::move(ended));
+
+        std::unique_ptr<host::SoundDecoder> again = reused->OpenStream(c.from);
+        std::unique_ptr<host::SoundDecoder> first = fresh->OpenStream(c.from);
+        ASSERT_TRUE(again && first) << c.name;
+        EXPECT_EQ(again.get(), kept) << c.name << ": a new decoder was opened";
+        const std::vector<float> expected = read(*first, 1 << 20, false);
+        EXPECT_GT(expected.size(), 0u) << c.name;
+        EXPECT_EQ(read(*again, 1 << 20, false), expected) << c.name;
     }
 }
 
