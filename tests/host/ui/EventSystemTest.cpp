@@ -183,6 +183,11 @@ TEST(EventSystem, HitTestingGoesFrontToBackAndHonoursFlags) {
         {"a moved button is hit where it now is",
          [](Board& t) { t.b->GetComponent<host::RectTransform>()->SetAnchoredPosition({0, -300}); },
          {0, -300}, "B"},
+        {"a child is hit where its moved parent took it",
+         [](Board& t) { t.a->GetComponent<host::RectTransform>()->SetAnchoredPosition({0, -300}); },
+         {-80, -260}, "Badge"},
+        {"a child grows with its scaled parent", [](Board& t) { t.a->SetLocalScale({2, 2, 1}); }, {-190, 110},
+         "Badge"},
     };
     for (const Case& c : cases) {
         Board t;
