@@ -82,15 +82,25 @@ void EventSystem::GatherHitTrees() const {
     std::vector<Canvas*> canvases;
     for (ObjectId id : engine_.RootObjects())
         if (GameObject* root = engine_.Find(id)) root->GetComponentsInChildren(canvases);
+    std::vector<HitTree> before = std::move(trees_);
     trees_.clear();
     for (Canvas* canvas : canvases) {
         if (!canvas->IsRoot()) continue;
         HitTree& tree = trees_.emplace_back();
         tree.canvas = canvas->Id();
+        tree.nodes.reserve(64);
+        // Most structure changes happen elsewhere in the scene: the mappings of a subtree listed
+        // as before stay, node by node, as long as the nodes up to the canvas are the same.
+        static const std::vector<HitNode> kNone;
+        const std::vector<HitNode>* old = &kNone;
+        for (const HitTree& t : before)
+            if (t.canvas == tree.canvas) old = &t.nodes;
         // Only active objects are listed: switching one on or off changes the structure version.
-        auto add = [&tree](auto& self, const GameObject& object, uint32_t parent) -> void {
+        auto add = [&tree, old](auto& self, const GameObject& object, uint32_t parent) -> void {
             const auto index = static_cast<uint32_t>(tree.nodes.size());
-            HitNode& node = tree.nodes.emplace_back();
+            HitNode& node = index < old->size() && (*old)[index].object == object.Id() && (*old)[index].parent == parent
+                                ? tree.nodes.emplace_back((*old)[index])
+                                : tree.nodes.emplace_back();
             node.object = object.Id();
             node.group = IdOf(object.GetComponent<CanvasGroup>());
             node.image = IdOf(object.GetComponent<Image>());
