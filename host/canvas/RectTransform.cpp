@@ -15,19 +15,6 @@ bool RectTransform::IsRoot() const {
 
 Canvas* RectTransform::RootCanvas() const { return Canvas::RootOf(Object()); }
 
-RectTransform::ParentFrame RectTransform::Parent() const {
-    ParentFrame frame;
-    const GameObject* parent = Object().Parent();
-    if (!parent) return frame;
-    if (const RectTransform* rect = parent->GetComponent<RectTransform>()) {
-        frame.size = rect->Size();
-        frame.pivot = rect->EffectivePivot();
-    } else if (const Canvas* canvas = parent->GetComponent<Canvas>()) {
-        frame.size = canvas->Size();
-    }
-    return frame;
-}
-
 namespace {
 // The object of the topmost canvas at or above `object`; null when there is none.
 const GameObject* TopCanvasObject(const GameObject& object) {
@@ -37,6 +24,21 @@ const GameObject* TopCanvasObject(const GameObject& object) {
     return top;
 }
 }  // namespace
+
+// The walk up that finds the parent's size also tells whether the parent is a root canvas.
+RectTransform::ParentFrame RectTransform::Parent() const {
+    ParentFrame frame;
+    const GameObject* parent = Object().Parent();
+    if (!parent) return frame;
+    if (const RectTransform* rect = parent->GetComponent<RectTransform>()) {
+        const GameObject* top = TopCanvasObject(*parent);
+        frame.size = rect->SizeUnder(top);
+        frame.pivot = top == parent ? Vec2(0.5f) : rect->pivot;
+    } else if (const Canvas* canvas = parent->GetComponent<Canvas>()) {
+        frame.size = canvas->Size();
+    }
+    return frame;
+}
 
 // One walk up finds the root canvas for the whole chain of parent sizes, instead of each level
 // asking again whether it is the root.
