@@ -177,6 +177,21 @@ TEST_F(CanvasTest, RefreshPlacesRectanglesInTheFrameOfEveryKindOfParent) {
     }
 }
 
+// What a rectangle learnt about its parents must not outlive a change to the hierarchy.
+TEST_F(CanvasTest, SizesFollowChangesToTheHierarchyAbove) {
+    engine.GetInput().SetScreenSize({720, 1280});
+    host::RectTransform* panel = Panel();
+    host::GameObject* plain = engine.CreateObject("plain", root);
+    host::RectTransform* r = AddRect(&panel->Object(), Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), {-100, -100});
+    ExpectVec(r->Size(), {300, 100});
+    r->Object().SetParent(plain, false);
+    ExpectVec(r->Size(), {-100, -100});  // a parent without a rectangle or canvas gives no room
+    plain->AddComponent<host::Canvas>();
+    ExpectVec(r->Size(), {620, 1180});
+    r->Object().SetParent(&panel->Object(), false);
+    ExpectVec(r->Size(), {300, 100});
+}
+
 TEST_F(CanvasTest, LocalPositionAndAnchoredPositionStayInStep) {
     host::RectTransform* panel = Panel();
     host::RectTransform* r = AddRect(&panel->Object(), {1, 0}, {1, 0}, Vec2(0.5f), {-30, 30}, {40, 40});
