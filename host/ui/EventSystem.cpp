@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "host/Refs.h"
 #include "host/Trace.h"
@@ -197,19 +198,21 @@ void EventSystem::Update() {
     // second, so UI moving under it is noticed without a raycast every frame.
     const double now = engine_.GetTime().unscaledTime;
     const bool pointerChanged = pointer != hoverPointer_ || input.PointerDown() || input.PointerUp();
+    // The hover's hit serves a press or release at the same point while no handler has run since.
+    std::optional<GameObject*> known;
     if (pointerSeen_ && (pointerChanged || now - hoverTime_ >= kStillHoverSeconds - kTimeEpsilon)) {
         hoverPointer_ = pointer;
         hoverTime_ = now;
-        Hover(pointer);
+        known = Hover(pointer);
     }
 
     if (input.PointerDown() && input.PointerUp() && input.PointerHeld()) {
         // Released and pressed again within one frame: the old press ends first.
-        ReleaseAt(pointer);
+        ReleaseAt(pointer, known);
         PressAt(pointer, true);
     } else {
-        if (input.PointerDown()) PressAt(pointer, true);
-        if (input.PointerUp()) ReleaseAt(pointer);
+        if (input.PointerDown()) PressAt(pointer, true, std::exchange(known, std::nullopt));
+        if (input.PointerUp()) ReleaseAt(pointer, known);
     }
 
     static const std::pair<KeyCode, MoveEvent> kMoves[] = {
@@ -224,22 +227,23 @@ void EventSystem::Update() {
     }
 }
 
-void EventSystem::Hover(Vec2 screen) {
+std::optional<GameObject*> EventSystem::Hover(Vec2 screen) {
     GameObject* hit = Raycast(screen);
     overUi_ = hit != nullptr;
     Component* handler = NearestHandler<IPointerHandler>(hit);
     const ComponentId now = handler ? handler->Id() : ComponentId{};
-    if (now == hovered_) return;
+    if (now == hovered_) return hit;
     PointerEvent event;
     event.position = screen;
     event.hit = hit ? hit->Id() : ObjectId{};
     const ComponentId before = std::exchange(hovered_, now);
     if (auto* old = Live<IPointerHandler>(engine_, before)) old->OnPointerExit(event);
     if (auto* fresh = Live<IPointerHandler>(engine_, now)) fresh->OnPointerEnter(event);
+    return std::nullopt;
 }
 
-void EventSystem::PressAt(Vec2 screen, bool fromInput) {
-    GameObject* hit = Raycast(screen);
+void EventSystem::PressAt(Vec2 screen, bool fromInput, std::optional<GameObject*> known) {
+    GameObject* hit = known ? *known : Raycast(screen);
     Component* handler = NearestHandler<IPointerHandler>(hit);
     const ComponentId id = handler ? handler->Id() : ComponentId{};
     const double now = engine_.GetTime().unscaledTime;
@@ -261,10 +265,10 @@ void EventSystem::PressAt(Vec2 screen, bool fromInput) {
     target->OnPointerDown(event);
 }
 
-void EventSystem::ReleaseAt(Vec2 screen) {
+void EventSystem::ReleaseAt(Vec2 screen, std::optional<GameObject*> known) {
     const ComponentId pressed = std::exchange(pressed_, ComponentId{});
     if (!pressed) return;
-    GameObject* hit = Raycast(screen);
+    GameObject* hit = known ? *known : Raycast(screen);
     PointerEvent event;
     event.position = screen;
     event.pressPosition = pressPosition_;

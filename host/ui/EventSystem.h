@@ -10,6 +10,7 @@
 // The game's own pointer input (host::Input) is left as the platform fed it; controllers that must
 // ignore presses the UI took read GamePointerDown/Held/Up instead.
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -59,9 +60,11 @@ public:
     void Update();
 
 private:
-    void PressAt(Vec2 screen, bool fromInput);
-    void ReleaseAt(Vec2 screen);
-    void Hover(Vec2 screen);
+    // `known` is what lies under the point if that was looked up with nothing run since.
+    void PressAt(Vec2 screen, bool fromInput, std::optional<GameObject*> known = {});
+    void ReleaseAt(Vec2 screen, std::optional<GameObject*> known = {});
+    // What lies under the point, unless a handler was called after it was looked up.
+    std::optional<GameObject*> Hover(Vec2 screen);
 
     Engine& engine_;
     int hook_ = 0;
