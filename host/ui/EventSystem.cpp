@@ -48,6 +48,14 @@ bool Contains(const RectTransform& rect, const Mat4& toCanvas, Vec2 canvasPoint)
     return rect.Rect().Contains(local);
 }
 
+// The first graphic of kind G on the object, for the hit test; none when G has no raycastTarget
+// flag, since such a graphic never takes rays.
+template <typename G>
+ComponentId RayGraphic(const GameObject& object) {
+    if constexpr (requires(const G& g) { g.raycastTarget; }) return IdOf(object.GetComponent<G>());
+    else return {};
+}
+
 template <typename V>
 bool SameBits(const V& a, const V& b) {
     return std::memcmp(&a, &b, sizeof(V)) == 0;
@@ -104,8 +112,8 @@ void EventSystem::GatherHitTrees() const {
                                 : tree.nodes.emplace_back();
             node.object = object.Id();
             node.group = IdOf(object.GetComponent<CanvasGroup>());
-            node.image = IdOf(object.GetComponent<Image>());
-            node.text = IdOf(object.GetComponent<Text>());
+            node.image = RayGraphic<Image>(object);
+            node.text = RayGraphic<Text>(object);
             node.rect = IdOf(object.GetComponent<RectTransform>());
             node.parent = parent;
             for (size_t i = 0; i < object.ChildCount(); ++i)
