@@ -62,6 +62,7 @@ void UIPopTip::AddPureText(const std::string& text) { Add(PopTipType::PureText, 
 void UIPopTip::AddLevel(int level) { Add(PopTipType::Level, PopTipPayload::Make("level", level)); }
 
 void UIPopTip::DropDead(std::deque<host::Ref<UIPopTipItem>>& items) {
+    if (items.empty()) return;  // most ticks show no tip
     // One asked to go counts as gone already: it would vanish at the end of the frame.
     items.erase(std::remove_if(items.begin(), items.end(),
                                [](const host::Ref<UIPopTipItem>& r) { return !r || r->Object().IsDestroyPending(); }),
@@ -85,6 +86,7 @@ void UIPopTip::OnTick() {
 }
 
 void UIPopTip::AdvanceStays(double delta) {
+    if (activeItems.empty()) return;
     // Over a copy: a tip that times out leaves activeItems.
     const std::vector<host::Ref<UIPopTipItem>> shown(activeItems.begin(), activeItems.end());
     for (const host::Ref<UIPopTipItem>& ref : shown) {

@@ -1,7 +1,6 @@
 #include "host/canvas/Canvas.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "host/Engine.h"
 #include "host/canvas/RectTransform.h"
@@ -34,32 +33,46 @@ bool Canvas::IsRoot() const {
     return true;
 }
 
-void Canvas::GatherRects() {
-    std::vector<RectTransform*> rects;
-    Object().GetComponentsInChildren(rects, true);
-    rects_.clear();
-    std::unordered_map<const GameObject*, size_t> firstRect;
-    for (RectTransform* r : rects) {
-        Entry entry;
-        entry.rect = r->Id();
-        const GameObject* parent = r->Object().Parent();
-        if (r->IsRoot()) {
-            entry.frame = Entry::Frame::Root;
-        } else if (!parent) {
-            entry.frame = Entry::Frame::Ask;
-        } else if (const RectTransform* parentRect = parent->GetComponent<RectTransform>()) {
-            auto it = firstRect.find(parent);
-            if (it != firstRect.end() && rects_[it->second].rect == parentRect->Id()) {
-                entry.frame = Entry::Frame::ListedParent;
-                entry.parent = it->second;
-            }
-        } else if (const Canvas* canvas = parent->GetComponent<Canvas>()) {
+// A rectangle on the canvas's own object: its parent frame lies outside the list.
+Canvas::Entry Canvas::OwnEntry(const RectTransform& rect) {
+    Entry entry;
+    const GameObject* parent = rect.Object().Parent();
+    if (rect.IsRoot()) {
+        entry.frame = Entry::Frame::Root;
+    } else if (parent && !parent->GetComponent<RectTransform>()) {
+        if (const Canvas* canvas = parent->GetComponent<Canvas>()) {
             entry.frame = Entry::Frame::CanvasParent;
             entry.canvas = canvas->Id();
         }
-        firstRect.try_emplace(&r->Object(), rects_.size());
-        rects_.push_back(entry);
     }
+    return entry;
+}
+
+// One walk down, in hierarchy order, hands each object the frame its rectangles take: the
+// parent's first rectangle when it has one, else the parent's canvas.
+void Canvas::GatherRects() {
+    rects_.clear();
+    auto add = [this](auto& self, const GameObject& object, const Entry& fromParent) -> void {
+        size_t first = rects_.size();
+        for (const auto& c : object.Components()) {
+            const auto* r = ComponentAs<RectTransform>(c.get());
+            if (!r) continue;
+            Entry entry = &object == &Object() ? OwnEntry(*r) : fromParent;
+            entry.rect = r->Id();
+            rects_.push_back(entry);
+        }
+        Entry forChildren;
+        if (first < rects_.size()) {
+            forChildren.frame = Entry::Frame::ListedParent;
+            forChildren.parent = first;
+        } else if (const Canvas* canvas = object.GetComponent<Canvas>()) {
+            forChildren.frame = Entry::Frame::CanvasParent;
+            forChildren.canvas = canvas->Id();
+        }
+        for (size_t i = 0; i < object.ChildCount(); ++i)
+            if (const GameObject* child = object.Child(i)) self(self, *child, forChildren);
+    };
+    add(add, Object(), Entry{});
     rectsVersion_ = GetEngine().StructureVersion();
 }
 

@@ -41,6 +41,7 @@ private:
         size_t parent = 0;   // index of the parent's rectangle, for ListedParent
         ComponentId canvas;  // the parent's canvas, for CanvasParent; its own, for Root
     };
+    static Entry OwnEntry(const RectTransform& rect);
     void GatherRects();
     std::vector<Entry> rects_;
     std::vector<RectTransform::ParentFrame> frames_;  // each rectangle's own frame, kept between refreshes

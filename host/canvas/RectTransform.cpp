@@ -2,53 +2,66 @@
 
 #include <cmath>
 
+#include "host/Engine.h"
 #include "host/canvas/Canvas.h"
 
 namespace host {
 
 void RectTransform::OnCreate() { Resolve(); }
 
+const RectTransform::Links& RectTransform::Linked() const {
+    Engine& engine = GetEngine();
+    if (links_.version == engine.StructureVersion()) return links_;
+    links_ = {};
+    const GameObject* top = nullptr;
+    for (const GameObject* o = &Object(); o; o = o->Parent())
+        if (o->GetComponent<Canvas>()) top = o;
+    links_.top = top ? top->Id() : ObjectId{};
+    if (const Canvas* canvas = GetComponent<Canvas>()) links_.ownCanvas = canvas->Id();
+    if (const GameObject* parent = Object().Parent()) {
+        if (const RectTransform* rect = parent->GetComponent<RectTransform>()) links_.parentRect = rect->Id();
+        else if (const Canvas* canvas = parent->GetComponent<Canvas>()) links_.parentCanvas = canvas->Id();
+    }
+    links_.version = engine.StructureVersion();
+    return links_;
+}
+
 bool RectTransform::IsRoot() const {
-    const Canvas* canvas = GetComponent<Canvas>();
-    return canvas && canvas->IsRoot();
+    const Links& links = Linked();
+    return links.ownCanvas && links.top == Object().Id();
 }
 
 Canvas* RectTransform::RootCanvas() const { return Canvas::RootOf(Object()); }
 
 RectTransform::ParentFrame RectTransform::Parent() const {
     ParentFrame frame;
-    const GameObject* parent = Object().Parent();
-    if (!parent) return frame;
-    if (const RectTransform* rect = parent->GetComponent<RectTransform>()) {
-        frame.size = rect->Size();
-        frame.pivot = rect->EffectivePivot();
-    } else if (const Canvas* canvas = parent->GetComponent<Canvas>()) {
+    const Links& links = Linked();
+    Engine& engine = GetEngine();
+    if (const auto* rect = static_cast<const RectTransform*>(engine.Find(links.parentRect))) {
+        // The topmost canvas at or above the parent: this object's, unless that is this object.
+        const GameObject* top = links.top == Object().Id() ? nullptr : engine.Find(links.top);
+        frame.size = rect->SizeUnder(top);
+        frame.pivot = top == &rect->Object() ? Vec2(0.5f) : rect->pivot;
+    } else if (const auto* canvas = static_cast<const Canvas*>(engine.Find(links.parentCanvas))) {
         frame.size = canvas->Size();
     }
     return frame;
 }
 
-namespace {
-// The object of the topmost canvas at or above `object`; null when there is none.
-const GameObject* TopCanvasObject(const GameObject& object) {
-    const GameObject* top = nullptr;
-    for (const GameObject* o = &object; o; o = o->Parent())
-        if (o->GetComponent<Canvas>()) top = o;
-    return top;
-}
-}  // namespace
-
-// One walk up finds the root canvas for the whole chain of parent sizes, instead of each level
+// The root canvas found once serves the whole chain of parent sizes, instead of each level
 // asking again whether it is the root.
-Vec2 RectTransform::Size() const { return SizeUnder(TopCanvasObject(Object())); }
+Vec2 RectTransform::Size() const { return SizeUnder(GetEngine().Find(Linked().top)); }
 
 Vec2 RectTransform::SizeUnder(const GameObject* topCanvas) const {
-    if (&Object() == topCanvas) return GetComponent<Canvas>()->Size();
+    const Links& links = Linked();
+    Engine& engine = GetEngine();
+    if (&Object() == topCanvas)
+        if (const auto* canvas = static_cast<const Canvas*>(engine.Find(links.ownCanvas))) return canvas->Size();
     ParentFrame frame;
-    if (const GameObject* parent = Object().Parent()) {
-        if (const RectTransform* rect = parent->GetComponent<RectTransform>()) frame.size = rect->SizeUnder(topCanvas);
-        else if (const Canvas* canvas = parent->GetComponent<Canvas>()) frame.size = canvas->Size();
-    }
+    if (const auto* rect = static_cast<const RectTransform*>(engine.Find(links.parentRect)))
+        frame.size = rect->SizeUnder(topCanvas);
+    else if (const auto* canvas = static_cast<const Canvas*>(engine.Find(links.parentCanvas)))
+        frame.size = canvas->Size();
     return SizeIn(frame);
 }
 

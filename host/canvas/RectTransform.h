@@ -80,6 +80,18 @@ private:
     // The same for a rectangle known not to be a canvas root, in its parent's frame.
     void ResolveIn(const ParentFrame& frame) const;
 
+    // What the rectangle's place in the hierarchy gives it, worked out again only when the
+    // engine's structure version changed; held by id, so what has gone reads as none.
+    struct Links {
+        uint64_t version = ~uint64_t{0};
+        ObjectId top;              // the topmost canvas's object at or above this one
+        ComponentId ownCanvas;     // the first canvas on this object
+        ComponentId parentRect;    // the parent's first rectangle
+        ComponentId parentCanvas;  // the parent's first canvas, when it has no rectangle
+    };
+    const Links& Linked() const;
+    mutable Links links_;
+
     // Reading a rectangle settles it first; what settling changes is the object's own position
     // and this cache of it, never the rectangle as callers see it.
     mutable Vec2 anchoredPosition_{0.0f};

@@ -1,6 +1,7 @@
 #include "host/render/Camera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "host/Engine.h"
 
@@ -9,6 +10,13 @@ namespace host {
 namespace {
 
 constexpr float kMinDepth = 1e-6f;
+
+// Compared by bits: a NaN matches itself and -0 differs from 0, so nothing built from other
+// inputs is ever served.
+template <typename V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
 
 // Keeps the division finite for points in the camera's own plane.
 float SafeDepth(float depth) {
@@ -36,15 +44,38 @@ float Camera::Aspect() const {
 }
 
 float Camera::TanHalfFov() const {
-    const float fov = std::fmin(std::fmax(fieldOfView, 0.01f), 179.0f);
-    return std::tan(glm::radians(fov) * 0.5f);
+    if (!tanBuilt_ || !SameBits(tanFor_, fieldOfView)) {
+        const float fov = std::fmin(std::fmax(fieldOfView, 0.01f), 179.0f);
+        tanHalfFov_ = std::tan(glm::radians(fov) * 0.5f);
+        tanFor_ = fieldOfView;
+        tanBuilt_ = true;
+    }
+    return tanHalfFov_;
 }
 
 Mat4 Camera::ViewMatrix() const {
     const GameObject& o = Object();
-    const Mat4 pose = glm::translate(Mat4(1.0f), o.Position()) * glm::mat4_cast(o.Rotation());
-    // Forward is +z on the object and -z in GL's camera space.
-    return glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(pose);
+    const Vec3 position = o.Position();
+    const Quat rotation = o.Rotation();
+    if (!view_.built || !SameBits(view_.position, position) || !SameBits(view_.rotation, rotation)) {
+        const Mat4 pose = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation);
+        // Forward is +z on the object and -z in GL's camera space.
+        view_.view = glm::scale(Mat4(1.0f), Vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(pose);
+        view_.position = position;
+        view_.rotation = rotation;
+        view_.built = true;
+        view_.inverseBuilt = false;
+    }
+    return view_.view;
+}
+
+const Mat4& Camera::InverseViewMatrix() const {
+    ViewMatrix();
+    if (!view_.inverseBuilt) {
+        view_.inverse = glm::inverse(view_.view);
+        view_.inverseBuilt = true;
+    }
+    return view_.inverse;
 }
 
 Mat4 Camera::ProjectionMatrix() const {
@@ -65,7 +96,7 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
     const float t = TanHalfFov();
     const float depth = viewport.z;
     const Vec3 eye((viewport.x * 2.0f - 1.0f) * depth * t * Aspect(), (viewport.y * 2.0f - 1.0f) * depth * t, -depth);
-    return Vec3(glm::inverse(ViewMatrix()) * Vec4(eye, 1.0f));
+    return Vec3(InverseViewMatrix() * Vec4(eye, 1.0f));
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {

@@ -53,7 +53,22 @@ public:
 
 private:
     float TanHalfFov() const;
+    const Mat4& InverseViewMatrix() const;
     float aspect_ = 0.0f;  // 0: not drawn yet
+    // Built again only when the camera's world pose or field of view differs from what they were
+    // built from: every projection of a frame shares one view matrix.
+    struct ViewCache {
+        Vec3 position{0.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Mat4 view{1.0f};
+        Mat4 inverse{1.0f};
+        bool built = false;
+        bool inverseBuilt = false;
+    };
+    mutable ViewCache view_;
+    mutable float tanFor_ = 0.0f;  // the field of view tanHalfFov_ was worked out for
+    mutable float tanHalfFov_ = 0.0f;
+    mutable bool tanBuilt_ = false;
 };
 
 }  // namespace host

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
+#include "host/Refs.h"
 #include "host/Trace.h"
 #include "host/canvas/Canvas.h"
 #include "host/canvas/CanvasGroup.h"
@@ -34,10 +37,6 @@ bool GroupLetsRaysThrough(const G& group) {
     return !(group.alpha > 0.0f);
 }
 
-bool IsRayTarget(const GameObject& object) {
-    return TakesRays(object.GetComponent<Image>()) || TakesRays(object.GetComponent<Text>());
-}
-
 // True when the canvas point falls inside the rectangle whose own frame maps to canvas space by
 // `toCanvas` (the plane point under the pointer, as ScreenPointToLocalPoint finds it).
 bool Contains(const RectTransform& rect, const Mat4& toCanvas, Vec2 canvasPoint) {
@@ -49,18 +48,17 @@ bool Contains(const RectTransform& rect, const Mat4& toCanvas, Vec2 canvasPoint)
     return rect.Rect().Contains(local);
 }
 
-// Hit objects of one subtree in draw order (parents before children, siblings in order). The
-// canvas mapping is carried down the walk rather than rebuilt for every rectangle.
-void CollectHits(GameObject& object, const Mat4& toCanvas, Vec2 canvasPoint, std::vector<GameObject*>& out) {
-    if (!object.ActiveSelf()) return;
-    if (const CanvasGroup* group = object.GetComponent<CanvasGroup>())
-        if (GroupLetsRaysThrough(*group)) return;
-    if (IsRayTarget(object))
-        if (const RectTransform* rect = object.GetComponent<RectTransform>())
-            if (Contains(*rect, toCanvas, canvasPoint)) out.push_back(&object);
-    for (size_t i = 0; i < object.ChildCount(); ++i)
-        if (GameObject* child = object.Child(i); child && child->ActiveSelf())
-            CollectHits(*child, toCanvas * child->LocalMatrix(), canvasPoint, out);
+// The first graphic of kind G on the object, for the hit test; none when G has no raycastTarget
+// flag, since such a graphic never takes rays.
+template <typename G>
+ComponentId RayGraphic(const GameObject& object) {
+    if constexpr (requires(const G& g) { g.raycastTarget; }) return IdOf(object.GetComponent<G>());
+    else return {};
+}
+
+template <typename V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
 
 // The nearest active, enabled component at or above `object` that implements H.
@@ -89,28 +87,94 @@ EventSystem::EventSystem(Engine& engine) : engine_(engine) {
 
 EventSystem::~EventSystem() { engine_.RemoveHook(hook_); }
 
+void EventSystem::GatherHitTrees() const {
+    std::vector<Canvas*> canvases;
+    for (ObjectId id : engine_.RootObjects())
+        if (GameObject* root = engine_.Find(id)) root->GetComponentsInChildren(canvases);
+    std::vector<HitTree> before = std::move(trees_);
+    trees_.clear();
+    for (Canvas* canvas : canvases) {
+        if (!canvas->IsRoot()) continue;
+        HitTree& tree = trees_.emplace_back();
+        tree.canvas = canvas->Id();
+        tree.nodes.reserve(64);
+        // Most structure changes happen elsewhere in the scene: the mappings of a subtree listed
+        // as before stay, node by node, as long as the nodes up to the canvas are the same.
+        static const std::vector<HitNode> kNone;
+        const std::vector<HitNode>* old = &kNone;
+        for (const HitTree& t : before)
+            if (t.canvas == tree.canvas) old = &t.nodes;
+        // Only active objects are listed: switching one on or off changes the structure version.
+        auto add = [&tree, old](auto& self, const GameObject& object, uint32_t parent) -> void {
+            const auto index = static_cast<uint32_t>(tree.nodes.size());
+            HitNode& node = index < old->size() && (*old)[index].object == object.Id() && (*old)[index].parent == parent
+                                ? tree.nodes.emplace_back((*old)[index])
+                                : tree.nodes.emplace_back();
+            node.object = object.Id();
+            node.group = IdOf(object.GetComponent<CanvasGroup>());
+            node.image = RayGraphic<Image>(object);
+            node.text = RayGraphic<Text>(object);
+            node.rect = IdOf(object.GetComponent<RectTransform>());
+            node.parent = parent;
+            for (size_t i = 0; i < object.ChildCount(); ++i)
+                if (const GameObject* child = object.Child(i); child && child->ActiveSelf()) self(self, *child, index);
+            tree.nodes[index].end = static_cast<uint32_t>(tree.nodes.size());
+        };
+        add(add, canvas->Object(), 0);
+        tree.nodes.front().stamp = 1;
+    }
+    canvasesVersion_ = engine_.StructureVersion();
+}
+
+// Hit objects of one canvas in draw order. A group that lets rays through skips its subtree.
+void EventSystem::CollectHits(HitTree& tree, Vec2 canvasPoint, std::vector<GameObject*>& out) const {
+    std::vector<HitNode>& nodes = tree.nodes;
+    for (size_t i = 0; i < nodes.size();) {
+        HitNode& node = nodes[i];
+        GameObject* object = engine_.Find(node.object);
+        const auto* group = static_cast<const CanvasGroup*>(engine_.Find(node.group));
+        if (!object || (group && GroupLetsRaysThrough(*group))) {
+            i = node.end;
+            continue;
+        }
+        if (i > 0) {
+            // The canvas's own pose does not count: canvas space is its frame.
+            const HitNode& parent = nodes[node.parent];
+            const Vec3 position = object->LocalPosition();
+            const Quat rotation = object->LocalRotation();
+            const Vec3 scale = object->LocalScale();
+            if (node.stamp == 0 || node.parentStamp != parent.stamp || !SameBits(node.position, position) ||
+                !SameBits(node.rotation, rotation) || !SameBits(node.scale, scale)) {
+                node.toCanvas = parent.toCanvas * object->LocalMatrix();
+                node.position = position;
+                node.rotation = rotation;
+                node.scale = scale;
+                node.parentStamp = parent.stamp;
+                node.stamp = ++lastStamp_;
+            }
+        }
+        const bool target = TakesRays(static_cast<const Image*>(engine_.Find(node.image))) ||
+                            TakesRays(static_cast<const Text*>(engine_.Find(node.text)));
+        if (target)
+            if (const auto* rect = static_cast<const RectTransform*>(engine_.Find(node.rect)))
+                if (Contains(*rect, node.toCanvas, canvasPoint)) out.push_back(object);
+        ++i;
+    }
+}
+
 void EventSystem::RaycastAll(Vec2 screen, std::vector<GameObject*>& out) const {
     out.clear();
-    std::vector<Canvas*> canvases;
-    if (canvasesVersion_ != engine_.StructureVersion()) {
-        for (ObjectId id : engine_.RootObjects())
-            if (GameObject* root = engine_.Find(id)) root->GetComponentsInChildren(canvases);
-        canvases_.clear();
-        for (Canvas* c : canvases) canvases_.push_back(c->Id());
-        canvasesVersion_ = engine_.StructureVersion();
-    } else {
-        for (ComponentId id : canvases_)
-            if (auto* c = static_cast<Canvas*>(engine_.Find(id))) canvases.push_back(c);
-    }
-    canvases.erase(std::remove_if(canvases.begin(), canvases.end(),
-                                  [](Canvas* c) { return !c->IsActiveAndEnabled() || !c->IsRoot(); }),
-                   canvases.end());
+    if (canvasesVersion_ != engine_.StructureVersion()) GatherHitTrees();
+    std::vector<std::pair<Canvas*, HitTree*>> canvases;
+    for (HitTree& tree : trees_)
+        if (auto* c = static_cast<Canvas*>(engine_.Find(tree.canvas)); c && c->IsActiveAndEnabled())
+            canvases.emplace_back(c, &tree);
     std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* canvas : canvases) {
+                     [](const auto& a, const auto& b) { return a.first->sortingOrder < b.first->sortingOrder; });
+    for (auto& [canvas, tree] : canvases) {
         // Settles every rectangle against its anchors first, so local positions are current.
         canvas->Refresh();
-        CollectHits(canvas->Object(), Mat4(1.0f), canvas->ScreenToCanvas(screen), out);
+        CollectHits(*tree, canvas->ScreenToCanvas(screen), out);
     }
     std::reverse(out.begin(), out.end());
 }
@@ -142,19 +206,21 @@ void EventSystem::Update() {
     // second, so UI moving under it is noticed without a raycast every frame.
     const double now = engine_.GetTime().unscaledTime;
     const bool pointerChanged = pointer != hoverPointer_ || input.PointerDown() || input.PointerUp();
+    // The hover's hit serves a press or release at the same point while no handler has run since.
+    std::optional<GameObject*> known;
     if (pointerSeen_ && (pointerChanged || now - hoverTime_ >= kStillHoverSeconds - kTimeEpsilon)) {
         hoverPointer_ = pointer;
         hoverTime_ = now;
-        Hover(pointer);
+        known = Hover(pointer);
     }
 
     if (input.PointerDown() && input.PointerUp() && input.PointerHeld()) {
         // Released and pressed again within one frame: the old press ends first.
-        ReleaseAt(pointer);
+        ReleaseAt(pointer, known);
         PressAt(pointer, true);
     } else {
-        if (input.PointerDown()) PressAt(pointer, true);
-        if (input.PointerUp()) ReleaseAt(pointer);
+        if (input.PointerDown()) PressAt(pointer, true, std::exchange(known, std::nullopt));
+        if (input.PointerUp()) ReleaseAt(pointer, known);
     }
 
     static const std::pair<KeyCode, MoveEvent> kMoves[] = {
@@ -169,22 +235,23 @@ void EventSystem::Update() {
     }
 }
 
-void EventSystem::Hover(Vec2 screen) {
+std::optional<GameObject*> EventSystem::Hover(Vec2 screen) {
     GameObject* hit = Raycast(screen);
     overUi_ = hit != nullptr;
     Component* handler = NearestHandler<IPointerHandler>(hit);
     const ComponentId now = handler ? handler->Id() : ComponentId{};
-    if (now == hovered_) return;
+    if (now == hovered_) return hit;
     PointerEvent event;
     event.position = screen;
     event.hit = hit ? hit->Id() : ObjectId{};
     const ComponentId before = std::exchange(hovered_, now);
     if (auto* old = Live<IPointerHandler>(engine_, before)) old->OnPointerExit(event);
     if (auto* fresh = Live<IPointerHandler>(engine_, now)) fresh->OnPointerEnter(event);
+    return std::nullopt;
 }
 
-void EventSystem::PressAt(Vec2 screen, bool fromInput) {
-    GameObject* hit = Raycast(screen);
+void EventSystem::PressAt(Vec2 screen, bool fromInput, std::optional<GameObject*> known) {
+    GameObject* hit = known ? *known : Raycast(screen);
     Component* handler = NearestHandler<IPointerHandler>(hit);
     const ComponentId id = handler ? handler->Id() : ComponentId{};
     const double now = engine_.GetTime().unscaledTime;
@@ -206,10 +273,10 @@ void EventSystem::PressAt(Vec2 screen, bool fromInput) {
     target->OnPointerDown(event);
 }
 
-void EventSystem::ReleaseAt(Vec2 screen) {
+void EventSystem::ReleaseAt(Vec2 screen, std::optional<GameObject*> known) {
     const ComponentId pressed = std::exchange(pressed_, ComponentId{});
     if (!pressed) return;
-    GameObject* hit = Raycast(screen);
+    GameObject* hit = known ? *known : Raycast(screen);
     PointerEvent event;
     event.position = screen;
     event.pressPosition = pressPosition_;

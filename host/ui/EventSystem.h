@@ -10,6 +10,7 @@
 // The game's own pointer input (host::Input) is left as the platform fed it; controllers that must
 // ignore presses the UI took read GamePointerDown/Held/Up instead.
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -59,9 +60,11 @@ public:
     void Update();
 
 private:
-    void PressAt(Vec2 screen, bool fromInput);
-    void ReleaseAt(Vec2 screen);
-    void Hover(Vec2 screen);
+    // `known` is what lies under the point if that was looked up with nothing run since.
+    void PressAt(Vec2 screen, bool fromInput, std::optional<GameObject*> known = {});
+    void ReleaseAt(Vec2 screen, std::optional<GameObject*> known = {});
+    // What lies under the point, unless a handler was called after it was looked up.
+    std::optional<GameObject*> Hover(Vec2 screen);
 
     Engine& engine_;
     int hook_ = 0;
@@ -78,9 +81,33 @@ private:
     ComponentId lastPressed_;  // for counting clicks in a run
     double lastPressTime_ = 0.0;
     ObjectId selected_;
-    // Every canvas in the active hierarchy, in hierarchy order, as of the structure version.
-    mutable std::vector<ComponentId> canvases_;
+    // One object of a canvas's active subtree, in draw order (parents before children, siblings in
+    // order), with the components the hit test reads and its frame-to-canvas mapping, which is
+    // built again only when its own local pose or its parent's mapping changed since.
+    struct HitNode {
+        ObjectId object;
+        ComponentId group, image, text, rect;  // the first of each kind on the object
+        uint32_t end = 0;                      // one past the last node of the subtree
+        uint32_t parent = 0;                   // the canvas node is its own parent
+        Vec3 position{0.0f};                   // the local pose toCanvas was built from
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 scale{1.0f};
+        uint64_t stamp = 0;        // changes whenever toCanvas is built again; 0: not yet built
+        uint64_t parentStamp = 0;  // the parent's stamp when it was
+        Mat4 toCanvas{1.0f};
+    };
+    struct HitTree {
+        ComponentId canvas;
+        std::vector<HitNode> nodes;
+    };
+    void GatherHitTrees() const;
+    void CollectHits(HitTree& tree, Vec2 canvasPoint, std::vector<GameObject*>& out) const;
+
+    // Every root canvas in the active hierarchy, in hierarchy order, with its subtree, as of the
+    // structure version.
+    mutable std::vector<HitTree> trees_;
     mutable uint64_t canvasesVersion_ = ~uint64_t{0};
+    mutable uint64_t lastStamp_ = 1;  // the canvas nodes' stamp
 };
 
 // Presses and releases the pointer over the centre of the rectangle of the UI object named `name`,

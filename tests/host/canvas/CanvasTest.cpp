@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "host/Engine.h"
 #include "host/Log.h"
@@ -144,6 +145,51 @@ TEST_F(CanvasTest, SizesComeDownThroughNestedCanvasesAndPlainObjects) {
     ExpectVec(innerRect->Size(), {620, 1180});
     EXPECT_FALSE(innerRect->IsRoot());
     ExpectVec(root->AddComponent<host::RectTransform>()->Size(), {720, 1280});
+}
+
+// Refresh settles every rectangle in one pass down the canvas, each in the frame its parent gives.
+TEST_F(CanvasTest, RefreshPlacesRectanglesInTheFrameOfEveryKindOfParent) {
+    engine.GetInput().SetScreenSize({720, 1280});
+    host::RectTransform* panel = Panel();
+    host::RectTransform* box = AddRect(&panel->Object(), Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0.0f), {100, 100});
+    host::GameObject* plain = engine.CreateObject("plain", &panel->Object());
+    host::GameObject* inner = engine.CreateObject("inner", plain);
+    inner->AddComponent<host::Canvas>();
+    struct Case {
+        const char* name;
+        host::GameObject* parent;
+        Vec2 local;
+    };
+    const Case cases[] = {
+        {"under the canvas's object, which has no rectangle", root, {360, 640}},
+        {"under a rectangle that was resized", &box->Object(), {150, 100}},
+        {"under a plain object", plain, {0, 0}},
+        {"under a nested canvas without a rectangle", inner, {360, 640}},
+    };
+    std::vector<host::RectTransform*> corners;
+    for (const Case& c : cases) corners.push_back(AddRect(c.parent, Vec2(1.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), {20, 20}));
+    canvas->Refresh();
+    box->sizeDelta = {300, 200};
+    canvas->Refresh();
+    for (size_t i = 0; i < corners.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ExpectVec(Vec2(corners[i]->Object().LocalPosition()), cases[i].local);
+    }
+}
+
+// What a rectangle learnt about its parents must not outlive a change to the hierarchy.
+TEST_F(CanvasTest, SizesFollowChangesToTheHierarchyAbove) {
+    engine.GetInput().SetScreenSize({720, 1280});
+    host::RectTransform* panel = Panel();
+    host::GameObject* plain = engine.CreateObject("plain", root);
+    host::RectTransform* r = AddRect(&panel->Object(), Vec2(0.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), {-100, -100});
+    ExpectVec(r->Size(), {300, 100});
+    r->Object().SetParent(plain, false);
+    ExpectVec(r->Size(), {-100, -100});  // a parent without a rectangle or canvas gives no room
+    plain->AddComponent<host::Canvas>();
+    ExpectVec(r->Size(), {620, 1180});
+    r->Object().SetParent(&panel->Object(), false);
+    ExpectVec(r->Size(), {300, 100});
 }
 
 TEST_F(CanvasTest, LocalPositionAndAnchoredPositionStayInStep) {

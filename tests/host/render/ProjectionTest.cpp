@@ -98,6 +98,20 @@ TEST_F(ProjectionTest, ViewportToWorldInvertsTheProjection) {
     EXPECT_NEAR(clip.y / clip.w * 0.5f + 0.5f, v.y, 1e-4f);
 }
 
+// The view and lens are reused between projections: each change made after one must still show.
+TEST_F(ProjectionTest, ChangesAfterAProjectionShowInTheNext) {
+    const Vec3 edge(0, 1 + 4.0f * tanHalf, -1);  // on the top edge, 4 in front
+    ASSERT_NEAR(camera->WorldToViewportPoint(edge).y, 1.0f, 1e-4f);
+    ASSERT_NEAR(camera->ViewportToWorldPoint({0.5f, 0.5f, 4.0f}).z, -1.0f, 1e-4f);
+
+    camera->fieldOfView = 90.0f;
+    EXPECT_NEAR(camera->WorldToViewportPoint(edge).y, 0.5f + 0.5f * tanHalf, 1e-4f) << "a wider lens";
+    camera->Object().SetPosition({0, 1, -3});
+    ExpectVec(camera->ViewportToWorldPoint({0.5f, 0.5f, 4.0f}), {0, 1, 1});  // moved
+    camera->Object().SetLocalEulerAngles({0, 180, 0});
+    ExpectVec(camera->WorldToViewportPoint({0, 1, -5}), {0.5f, 0.5f, 2.0f});  // turned
+}
+
 TEST_F(ProjectionTest, ScreenRaysPassThroughThePixel) {
     camera->SetAspect(0.0f);  // not drawn yet: the input's 720 x 1280 screen
     EXPECT_FLOAT_EQ(camera->Aspect(), 720.0f / 1280.0f);

@@ -30,7 +30,12 @@ public:
     std::vector<std::string>* log = nullptr;
     bool reachGame = false;
 
-    void OnPointerEnter(const host::PointerEvent&) override { Note("enter"); }
+    std::function<void()> onEnter;
+
+    void OnPointerEnter(const host::PointerEvent&) override {
+        Note("enter");
+        if (onEnter) onEnter();
+    }
     void OnPointerExit(const host::PointerEvent&) override { Note("exit"); }
     void OnPointerDown(const host::PointerEvent& e) override { Note("down" + std::to_string(e.clickCount)); }
     void OnPointerUp(const host::PointerEvent&) override { Note("up"); }
@@ -183,6 +188,11 @@ TEST(EventSystem, HitTestingGoesFrontToBackAndHonoursFlags) {
         {"a moved button is hit where it now is",
          [](Board& t) { t.b->GetComponent<host::RectTransform>()->SetAnchoredPosition({0, -300}); },
          {0, -300}, "B"},
+        {"a child is hit where its moved parent took it",
+         [](Board& t) { t.a->GetComponent<host::RectTransform>()->SetAnchoredPosition({0, -300}); },
+         {-80, -260}, "Badge"},
+        {"a child grows with its scaled parent", [](Board& t) { t.a->SetLocalScale({2, 2, 1}); }, {-190, 110},
+         "Badge"},
     };
     for (const Case& c : cases) {
         Board t;
@@ -249,6 +259,15 @@ TEST(EventSystem, CallbacksReachTheNearestHandlerAndClickNeedsTheSameObject) {
     t.Pointer({0, 0});
     EXPECT_TRUE(t.log.empty()) << "an object switched off hears nothing more";
     EXPECT_EQ(t.HitName({0, 0}), "Back");
+}
+
+// A press looks at what lies under the pointer after the hover handlers of its frame have run.
+TEST(EventSystem, APressSeesWhatTheHoverHandlersOfItsFrameChanged) {
+    Board t;
+    t.recA->onEnter = [&t] { t.a->GetComponent<host::RectTransform>()->SetAnchoredPosition({0, -300}); };
+    t.Pointer({0, 0}, +1);
+    EXPECT_EQ(t.log, (Log{"A.enter"})) << "A moved away before the press";
+    EXPECT_TRUE(t.events->GamePointerDown());
 }
 
 TEST(EventSystem, PressesInAQuickRunOnOneObjectCountUp) {
