@@ -46,13 +46,16 @@ bool GameObject::SurvivesSceneLoad() const {
     return root->survivesSceneLoad_;
 }
 
-Mat4 GameObject::LocalMatrix() const {
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+const Mat4& GameObject::Local() const {
+    if (stale_ & kStaleLocal) {
+        world_.local = ComposeTransform(localPosition_, localRotation_, localScale_);
+        stale_ &= static_cast<uint8_t>(~kStaleLocal);
+    }
+    return world_.local;
 }
 
 void GameObject::MarkSubtreeStale() {
-    stale_ = kStalePose | kStaleInverse;
+    stale_ |= kStalePose | kStaleInverse;
     ++poseVersion_;
     for (ObjectId id : children_)
         if (GameObject* child = engine_.Find(id); child && !(child->stale_ & kStalePose))
@@ -63,11 +66,11 @@ void GameObject::MarkSubtreeStale() {
 // object's local one), so cached and recomputed poses agree to the bit.
 void GameObject::RefreshWorld() const {
     engine_.CountPoseRebuild();
-    const Mat4 local = LocalMatrix();
+    const Mat4& local = Local();
     if (const GameObject* p = Parent()) {
         const WorldPose& parent = p->World();
-        world_.matrix = parent.matrix * local;
-        world_.position = Vec3(parent.matrix * Vec4(localPosition_, 1.0f));
+        world_.matrix = Product(parent.matrix, local);
+        world_.position = Vec3(Product(parent.matrix, Vec4(localPosition_, 1.0f)));
         world_.rotation = parent.rotation * localRotation_;
         world_.scale = parent.scale * localScale_;
     } else {

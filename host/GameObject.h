@@ -76,24 +76,27 @@ public:
     void SetLocalPosition(Vec3 p) {
         if (SameBits(localPosition_, p)) return;
         localPosition_ = p;
+        stale_ |= kStaleLocal;
         PoseChanged();
     }
     Quat LocalRotation() const { return localRotation_; }
     void SetLocalRotation(Quat q) {
         if (SameBits(localRotation_, q)) return;
         localRotation_ = q;
+        stale_ |= kStaleLocal;
         PoseChanged();
     }
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
         if (SameBits(localScale_, s)) return;
         localScale_ = s;
+        stale_ |= kStaleLocal;
         PoseChanged();
     }
     Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
-    Mat4 LocalMatrix() const;
+    Mat4 LocalMatrix() const { return Local(); }
     const Mat4& LocalToWorld() const { return World().matrix; }
     const Mat4& WorldToLocal() const;
     Vec3 Position() const { return World().position; }
@@ -177,6 +180,7 @@ private:
     void RefreshActiveInHierarchy();
 
     struct WorldPose {
+        Mat4 local{1.0f};  // LocalMatrix(), kept while the local values stay
         Mat4 matrix{1.0f};
         Mat4 inverse{1.0f};
         Vec3 position{0.0f};
@@ -199,12 +203,15 @@ private:
         return world_;
     }
     void RefreshWorld() const;
+    const Mat4& Local() const;
 
-    // A stale pose implies a stale inverse, and a stale object implies a stale subtree.
+    // A stale pose implies a stale inverse, and a stale object implies a stale subtree. The local
+    // matrix goes stale only with the object's own local values: an ancestor's move leaves it.
     static constexpr uint8_t kStalePose = 1;
     static constexpr uint8_t kStaleInverse = 2;
+    static constexpr uint8_t kStaleLocal = 4;
     mutable WorldPose world_;
-    mutable uint8_t stale_ = kStalePose | kStaleInverse;
+    mutable uint8_t stale_ = kStalePose | kStaleInverse | kStaleLocal;
     uint32_t poseVersion_ = 0;
 
     bool activeSelf_ = true;

@@ -4,6 +4,22 @@
 
 namespace host {
 
+Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale) {
+    using namespace lanes;
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    const F4 e0{1, 0, 0, 0}, e1{0, 1, 0, 0}, e2{0, 0, 1, 0}, e3{0, 0, 0, 1};
+    // The translation's column, as glm::translate forms it from the identity.
+    const F4 t = e0 * Splat(position.x) + e1 * Splat(position.y) + e2 * Splat(position.z) + e3;
+    // Each rotation column ends in a zero, which still meets the translation column.
+    const F4 tZero = t * Splat(0.0f);
+    Mat4 out;
+    for (int j = 0; j < 3; ++j)
+        out[j] = Store((e0 * Splat(r[j][0]) + e1 * Splat(r[j][1]) + e2 * Splat(r[j][2]) + tZero) * Splat(scale[j]));
+    // The last column: three products by zero and the translation times one.
+    out[3] = Store(e0 * Splat(0.0f) + e1 * Splat(0.0f) + e2 * Splat(0.0f) + t);
+    return out;
+}
+
 Quat QuatFromEuler(Vec3 degrees) {
     const Vec3 r = glm::radians(degrees);
     const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));

@@ -283,9 +283,13 @@ TEST_F(EngineTest, TransformsAndReparenting) {
     EXPECT_EQ(parent->Parent(), nullptr);
 }
 
-// The uncached chain: every ancestor's local matrix multiplied in, root first.
+// The uncached chain: every ancestor's local matrix, formed afresh from its local values,
+// multiplied in, root first.
 host::Mat4 ChainMatrix(const host::GameObject& o) {
-    return o.Parent() ? ChainMatrix(*o.Parent()) * o.LocalMatrix() : o.LocalMatrix();
+    const host::Mat4 local = glm::scale(glm::translate(host::Mat4(1.0f), o.LocalPosition()) *
+                                            glm::mat4_cast(o.LocalRotation()), o.LocalScale());
+    EXPECT_EQ(o.LocalMatrix(), local) << o.Name();
+    return o.Parent() ? ChainMatrix(*o.Parent()) * local : local;
 }
 
 TEST_F(EngineTest, CachedWorldPosesFollowEveryMoveAndCostNothingWhenStill) {
