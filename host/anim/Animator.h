@@ -88,8 +88,11 @@ private:
     // Writes the `anim` trace line for the layer's current state.
     void TraceEntry(int layer);
     double Normalized(const AnimLayer& layer, const Playing& playing) const;
-    void SampleState(const AnimLayer& layer, const Playing& playing, std::vector<float>& values,
-                     std::vector<uint8_t>& has) const;
+    // Samples the state's clip into `values` and marks its channels in `has`; gives the clip, or
+    // -1 when the state animates nothing. ClearSample unmarks them again.
+    int SampleState(const AnimLayer& layer, const Playing& playing, std::vector<float>& values,
+                    std::vector<uint8_t>& has) const;
+    void ClearSample(int clip, std::vector<uint8_t>& has) const;
     void ComposePose();
     void BlendLayer(const AnimLayer& layer, const LayerRun& run);
     void WritePose();
@@ -112,12 +115,21 @@ private:
     std::vector<float> parameters_;   // bools as 0 or 1
     std::vector<LayerRun> layers_;
 
+    // What each clip animates, so a blend visits only those channels and nodes: its position and
+    // scale channels, and the nodes whose rotation it turns (each once).
+    struct ClipReach {
+        std::vector<int> valueChannels;
+        std::vector<int> rotatedNodes;
+    };
+    std::vector<ClipReach> clipReach_;
+    std::vector<float> restValues_;  // per channel: the rest pose's value (position and scale)
+
     // Pose being composed, per channel and per node.
     std::vector<float> values_;
     std::vector<Quat> rotation_;
     std::vector<Vec3> restEuler_;   // per node: the rest rotation as Euler angles
     std::vector<uint8_t> atRest_;   // per node: no layer of this pose has turned it yet
-    // Scratch for the two states of a crossfade.
+    // Scratch for the two states of a crossfade; `has` is all clear between blends.
     std::vector<float> sampleA_, sampleB_;
     std::vector<uint8_t> hasA_, hasB_;
 
