@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/Engine.h"
 #include "host/Log.h"
@@ -110,8 +111,6 @@ bool Animator::Bind() {
         }
     }
     values_.assign(channels, 0.0f);
-    sampleA_.assign(channels, 0.0f);
-    sampleB_.assign(channels, 0.0f);
     hasA_.assign(channels, 0);
     hasB_.assign(channels, 0);
     rotation_.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -119,6 +118,14 @@ bool Animator::Bind() {
     for (size_t i = 0; i < nodeCount; ++i) restEuler_[i] = EulerFromQuat(restRotation_[i]);
     atRest_.assign(nodeCount, 1);
     pendingEvents_.clear();
+
+    SampleMemo empty;
+    empty.values.assign(channels, 0.0f);
+    empty.euler.assign(nodeCount, Vec3(0.0f));
+    empty.rotation.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    empty.formed.assign(nodeCount, 0);
+    currentSamples_.assign(def_->layers.size(), empty);
+    fadingSamples_.assign(def_->layers.size(), empty);
 
     layers_.resize(def_->layers.size());
     for (size_t i = 0; i < layers_.size(); ++i) {
@@ -236,18 +243,30 @@ double Animator::Normalized(const AnimLayer& layer, const Playing& playing) cons
     return playing.time / def_->StateLength(state);
 }
 
-int Animator::SampleState(const AnimLayer& layer, const Playing& playing, std::vector<float>& values,
+int Animator::SampleState(const AnimLayer& layer, const Playing& playing, SampleMemo& memo,
                           std::vector<uint8_t>& has) const {
     const AnimState& state = layer.states[static_cast<size_t>(playing.state)];
     if (state.clip < 0) return -1;
     const AnimationClip& clip = def_->clips[static_cast<size_t>(state.clip)];
     const double seconds = state.timeParameter >= 0 ? Normalized(layer, playing) * clip.length : playing.time;
     const float t = clip.LocalTime(seconds, state.loop);
+    const bool held = memo.clip == state.clip && std::memcmp(&memo.time, &t, sizeof t) == 0;
+    memo.clip = state.clip;
+    memo.time = t;
     for (const AnimationTrack& track : clip.tracks) {
-        values[static_cast<size_t>(track.channel)] = track.Sample(t);
+        if (!held) memo.values[static_cast<size_t>(track.channel)] = track.Sample(t);
         has[static_cast<size_t>(track.channel)] = 1;
     }
     return state.clip;
+}
+
+Quat Animator::Rotation(SampleMemo& memo, size_t node, Vec3 euler) {
+    if (!memo.formed[node] || std::memcmp(&memo.euler[node], &euler, sizeof euler) != 0) {
+        memo.euler[node] = euler;
+        memo.rotation[node] = QuatFromEuler(euler);
+        memo.formed[node] = 1;
+    }
+    return memo.rotation[node];
 }
 
 void Animator::ClearSample(int clip, std::vector<uint8_t>& has) const {
@@ -261,21 +280,27 @@ void Animator::ComposePose() {
     rotation_ = restRotation_;
     std::fill(atRest_.begin(), atRest_.end(), 1);
     for (size_t i = 0; i < layers_.size(); ++i)
-        if (layers_[i].weight > 0.0f) BlendLayer(def_->layers[i], layers_[i]);
+        if (layers_[i].weight > 0.0f) BlendLayer(i);
 }
 
-void Animator::BlendLayer(const AnimLayer& layer, const LayerRun& run) {
+void Animator::BlendLayer(size_t index) {
+    const AnimLayer& layer = def_->layers[index];
+    const LayerRun& run = layers_[index];
+    SampleMemo& memoA = fadingSamples_[index];
+    SampleMemo& memoB = currentSamples_[index];
+    const std::vector<float>& sampleA = memoA.values;
+    const std::vector<float>& sampleB = memoB.values;
     const bool fading = run.fading.state >= 0;
-    const int clipB = SampleState(layer, run.current, sampleB_, hasB_);
-    const int clipA = fading ? SampleState(layer, run.fading, sampleA_, hasA_) : -1;
+    const int clipB = SampleState(layer, run.current, memoB, hasB_);
+    const int clipA = fading ? SampleState(layer, run.fading, memoA, hasA_) : -1;
     if (clipA < 0 && clipB < 0) return;
     const float t = fading ? std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f) : 1.0f;
     const float w = run.weight;
     // A channel one of the two states leaves alone follows the layers below.
     auto blendValue = [&](size_t i) {
         const float below = values_[i];
-        const float a = hasA_[i] ? sampleA_[i] : below;
-        const float b = hasB_[i] ? sampleB_[i] : below;
+        const float a = hasA_[i] ? sampleA[i] : below;
+        const float b = hasB_[i] ? sampleB[i] : below;
         values_[i] = Mix(below, Mix(a, b, t), w);
     };
     if (clipB >= 0)
@@ -295,8 +320,9 @@ void Animator::BlendLayer(const AnimLayer& layer, const LayerRun& run) {
             }
         if (skipIfB && anyB) return;  // blended with the current state's nodes already
         const Quat below = rotation_[n];
-        auto pose = [&](const std::vector<float>& values, const std::vector<uint8_t>& has, bool any) {
+        auto pose = [&](SampleMemo& memo, const std::vector<uint8_t>& has, bool any) {
             if (!any) return below;
+            const std::vector<float>& values = memo.values;
             Vec3 euler;
             bool whole = true;
             for (int axis = 0; axis < 3; ++axis) {
@@ -310,9 +336,9 @@ void Animator::BlendLayer(const AnimLayer& layer, const LayerRun& run) {
                 for (int axis = 0; axis < 3; ++axis)
                     if (ch[axis] < 0 || !has[static_cast<size_t>(ch[axis])]) euler[axis] = belowEuler[axis];
             }
-            return QuatFromEuler(euler);
+            return Rotation(memo, n, euler);
         };
-        rotation_[n] = Slerp(below, Slerp(pose(sampleA_, hasA_, anyA), pose(sampleB_, hasB_, anyB), t), w);
+        rotation_[n] = Slerp(below, Slerp(pose(memoA, hasA_, anyA), pose(memoB, hasB_, anyB), t), w);
         atRest_[n] = 0;
     };
     if (clipB >= 0)
