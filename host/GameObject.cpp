@@ -70,7 +70,7 @@ void GameObject::RefreshWorld() const {
     if (const GameObject* p = Parent()) {
         const WorldPose& parent = p->World();
         world_.matrix = Product(parent.matrix, local);
-        world_.position = Vec3(Product(parent.matrix, Vec4(localPosition_, 1.0f)));
+        world_.position = PositionUnder(parent.matrix);
         world_.rotation = parent.rotation * localRotation_;
         world_.scale = parent.scale * localScale_;
     } else {
@@ -80,6 +80,12 @@ void GameObject::RefreshWorld() const {
         world_.scale = localScale_;
     }
     stale_ &= static_cast<uint8_t>(~kStalePose);
+}
+
+Vec3 GameObject::PositionFromParent() const {
+    if (!(stale_ & kStalePose)) return world_.position;
+    const GameObject* p = Parent();
+    return p ? PositionUnder(p->LocalToWorld()) : localPosition_;
 }
 
 const Mat4& GameObject::WorldToLocal() const {

@@ -100,6 +100,9 @@ public:
     const Mat4& LocalToWorld() const { return World().matrix; }
     const Mat4& WorldToLocal() const;
     Vec3 Position() const { return World().position; }
+    // Position(), to the bit, worked out from the parent's pose when this object's own is out of
+    // date, leaving that to be rebuilt by whoever needs more of it: for a reader about to turn it.
+    Vec3 PositionFromParent() const;
     void SetPosition(Vec3 world);
     Quat Rotation() const { return World().rotation; }
     void SetRotation(Quat world);
@@ -203,6 +206,7 @@ private:
         return world_;
     }
     void RefreshWorld() const;
+    Vec3 PositionUnder(const Mat4& parentMatrix) const { return Vec3(Product(parentMatrix, Vec4(localPosition_, 1.0f))); }
     const Mat4& Local() const;
 
     // A stale pose implies a stale inverse, and a stale object implies a stale subtree. The local

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -301,6 +302,9 @@ TEST_F(EngineTest, CachedWorldPosesFollowEveryMoveAndCostNothingWhenStill) {
     leaf->SetLocalPosition({0, 0, 2});
     const auto expectMatches = [&](const char* when) {
         for (host::GameObject* o : {root, mid, leaf, other}) {
+            const host::Vec3 fromParent = o->PositionFromParent();  // while its own pose is out of date
+            const host::Vec3 position = o->Position();
+            EXPECT_EQ(std::memcmp(&fromParent, &position, sizeof position), 0) << o->Name() << " " << when;
             const host::Mat4 chain = ChainMatrix(*o);
             EXPECT_EQ(o->LocalToWorld(), chain) << o->Name() << " " << when;
             EXPECT_EQ(o->Position(), host::Vec3(o->Parent() ? ChainMatrix(*o->Parent()) * host::Vec4(o->LocalPosition(), 1)
