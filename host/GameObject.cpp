@@ -23,11 +23,16 @@ void GameObject::RefreshActiveInHierarchy() {
         if (GameObject* child = engine_.Find(id)) child->RefreshActiveInHierarchy();
 }
 
+void GameObject::SubtreeChanged() {
+    for (GameObject* o = this; o; o = o->Parent()) ++o->subtreeVersion_;
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = ActiveInHierarchy();
     activeSelf_ = active;
     engine_.StructureChanged();
+    SubtreeChanged();
     RefreshActiveInHierarchy();
     engine_.OnActivationChanged(*this, was);
 }
@@ -116,11 +121,13 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     const Quat worldRot = Rotation();
     const Vec3 worldScale = LossyScale();
 
+    SubtreeChanged();  // the old ancestors lose the subtree
     auto& oldSiblings = Parent() ? Parent()->children_ : engine_.roots_;
     oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), id_), oldSiblings.end());
     parent_ = parent ? parent->id_ : ObjectId{};
     (parent ? parent->children_ : engine_.roots_).push_back(id_);
     engine_.StructureChanged();
+    SubtreeChanged();  // the new ones gain it
     PoseChanged();
     RefreshActiveInHierarchy();
 
@@ -170,6 +177,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->object_ = this;
     components_.push_back(std::move(component));
+    SubtreeChanged();
     engine_.RegisterComponent(*raw);
     return raw;
 }

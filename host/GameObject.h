@@ -130,6 +130,11 @@ public:
     // Direct child by name, or a '/'-separated path of names below this object.
     GameObject* FindChild(std::string_view path) const;
     bool IsDescendantOf(const GameObject& ancestor) const;
+    // Changes whenever a component is added on this object or below it, or this object or one
+    // below it is activated, deactivated or moved in the hierarchy. A list gathered below the
+    // object stays right while it holds, except that members destroyed since are gone from
+    // look-ups by id.
+    uint32_t SubtreeVersion() const { return subtreeVersion_; }
 
     // --- components ------------------------------------------------------------------------
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -181,6 +186,8 @@ private:
     std::string name_;
     // Recomputes activeInHierarchy_ of this object and its subtree from the parent's.
     void RefreshActiveInHierarchy();
+    // Moves the subtree version of this object and of every ancestor.
+    void SubtreeChanged();
 
     struct WorldPose {
         Mat4 local{1.0f};  // LocalMatrix(), kept while the local values stay
@@ -217,6 +224,7 @@ private:
     mutable WorldPose world_;
     mutable uint8_t stale_ = kStalePose | kStaleInverse | kStaleLocal;
     uint32_t poseVersion_ = 0;
+    uint32_t subtreeVersion_ = 0;
 
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
