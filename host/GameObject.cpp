@@ -52,9 +52,15 @@ bool GameObject::SurvivesSceneLoad() const {
 }
 
 const Mat4& GameObject::Local() const {
-    if (stale_ & kStaleLocal) {
-        world_.local = ComposeTransform(localPosition_, localRotation_, localScale_);
-        stale_ &= static_cast<uint8_t>(~kStaleLocal);
+    if (stale_ & (kStaleLocal | kStaleOrigin)) {
+        const TransformOrigin origin = ComposeOrigin(localPosition_);
+        if (!(stale_ & kStaleLocal) && SameBits(origin.zeros, localZeros_)) {
+            world_.local[3] = origin.column;
+        } else {
+            world_.local = ComposeTransform(localPosition_, localRotation_, localScale_);
+            localZeros_ = origin.zeros;
+        }
+        stale_ &= static_cast<uint8_t>(~(kStaleLocal | kStaleOrigin));
     }
     return world_.local;
 }

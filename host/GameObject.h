@@ -76,7 +76,7 @@ public:
     void SetLocalPosition(Vec3 p) {
         if (SameBits(localPosition_, p)) return;
         localPosition_ = p;
-        stale_ |= kStaleLocal;
+        stale_ |= kStaleOrigin;
         PoseChanged();
     }
     Quat LocalRotation() const { return localRotation_; }
@@ -217,11 +217,14 @@ private:
     const Mat4& Local() const;
 
     // A stale pose implies a stale inverse, and a stale object implies a stale subtree. The local
-    // matrix goes stale only with the object's own local values: an ancestor's move leaves it.
+    // matrix goes stale only with the object's own local values: an ancestor's move leaves it, and
+    // a new position alone changes its last column, and the others only when its zeros differ.
     static constexpr uint8_t kStalePose = 1;
     static constexpr uint8_t kStaleInverse = 2;
     static constexpr uint8_t kStaleLocal = 4;
+    static constexpr uint8_t kStaleOrigin = 8;
     mutable WorldPose world_;
+    mutable Vec4 localZeros_{0.0f};  // TransformOrigin::zeros of the local matrix
     mutable uint8_t stale_ = kStalePose | kStaleInverse | kStaleLocal;
     uint32_t poseVersion_ = 0;
     uint32_t subtreeVersion_ = 0;

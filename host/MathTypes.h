@@ -57,6 +57,13 @@ inline Vec4 Product(const Mat4& m, const Vec4& v) {
 // glm::scale(glm::translate(Mat4(1), position) * glm::mat4_cast(rotation), scale), skipping only
 // the products by the identity's ones, which change no bit.
 Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale);
+// The position's part of that matrix: its last column, and the zeros (signed, or NaN) the
+// position adds to the other three, which otherwise follow the rotation and scale alone.
+struct TransformOrigin {
+    Vec4 column;
+    Vec4 zeros;
+};
+TransformOrigin ComposeOrigin(Vec3 position);
 
 // Quaternion from Euler angles in degrees (z, then x, then y).
 Quat QuatFromEuler(Vec3 degrees);

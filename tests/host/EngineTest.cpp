@@ -289,7 +289,8 @@ TEST_F(EngineTest, TransformsAndReparenting) {
 host::Mat4 ChainMatrix(const host::GameObject& o) {
     const host::Mat4 local = glm::scale(glm::translate(host::Mat4(1.0f), o.LocalPosition()) *
                                             glm::mat4_cast(o.LocalRotation()), o.LocalScale());
-    EXPECT_EQ(o.LocalMatrix(), local) << o.Name();
+    const host::Mat4 cached = o.LocalMatrix();
+    EXPECT_EQ(std::memcmp(&cached, &local, sizeof local), 0) << o.Name() << ": the cached local matrix, to the bit";
     return o.Parent() ? ChainMatrix(*o.Parent()) * local : local;
 }
 
@@ -354,6 +355,7 @@ TEST_F(EngineTest, CachedWorldPosesFollowEveryMoveAndCostNothingWhenStill) {
         {"same position", [&] { leaf->SetLocalPosition({0.0f, 1.0f, 2.0f}); }, false},
         {"same rotation", [&] { leaf->SetLocalRotation(leaf->LocalRotation()); }, false},
         {"same scale", [&] { leaf->SetLocalScale(leaf->LocalScale()); }, false},
+        {"position across zero", [&] { leaf->SetLocalPosition({-1.0f, -1.0f, 2.0f}); }, true},
         {"negative zero", [&] { leaf->SetLocalPosition({-0.0f, 1.0f, 2.0f}); }, true},
         {"new scale", [&] { leaf->SetLocalScale({1.0f, 3.0f, 1.0f}); }, true},
     };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -60,6 +61,23 @@ TEST(MathTypes, TransformProductsKeepGlmsBitsExactly) {
             EXPECT_TRUE(SameBits(Product(parent, point), parent * point));
         }
     }
+}
+
+// A cached local matrix whose position alone changed takes the new last column and keeps the
+// other three while the position's zeros stay the same.
+TEST(MathTypes, APositionChangesOnlyTheLastColumnWhileItsZerosStay) {
+    const std::vector<Pose> poses = Poses();
+    for (const Pose& basis : poses)
+        for (const Pose& from : poses)
+            for (const Pose& to : poses) {
+                SCOPED_TRACE(std::string(basis.name) + " from " + from.name + " to " + to.name);
+                const Mat4 before = ComposeTransform(from.position, basis.rotation, basis.scale);
+                const Mat4 after = ComposeTransform(to.position, basis.rotation, basis.scale);
+                const TransformOrigin origin = ComposeOrigin(to.position);
+                EXPECT_TRUE(SameBits(origin.column, after[3]));
+                if (!SameBits(ComposeOrigin(from.position).zeros, origin.zeros)) continue;
+                for (int j = 0; j < 3; ++j) EXPECT_TRUE(SameBits(before[j], after[j])) << "column " << j;
+            }
 }
 
 }  // namespace
