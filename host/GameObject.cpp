@@ -82,7 +82,7 @@ void GameObject::RefreshWorld() const {
         const WorldPose& parent = p->World();
         world_.matrix = Product(parent.matrix, local);
         world_.position = PositionUnder(parent.matrix);
-        world_.rotation = parent.rotation * localRotation_;
+        world_.rotation = Product(parent.rotation, localRotation_);
         world_.scale = parent.scale * localScale_;
     } else {
         world_.matrix = local;

@@ -54,6 +54,26 @@ inline Vec4 Product(const Mat4& m, const Vec4& v) {
     return Store((Load(m[0]) * Splat(v[0]) + Load(m[1]) * Splat(v[1])) +
                  (Load(m[2]) * Splat(v[2]) + Load(m[3]) * Splat(v[3])));
 }
+// a * b, for rotations. glm keeps x, y, z, w in that order; each lane sums its four products in
+// glm's order, a difference being the sum with the product's sign turned.
+inline Quat Product(const Quat& a, const Quat& b) {
+    using namespace lanes;
+    typedef int I4 __attribute__((vector_size(16)));
+    F4 l, r;
+    std::memcpy(&l, &a, sizeof l);
+    std::memcpy(&r, &b, sizeof r);
+    const I4 lastNegative{0, 0, 0, static_cast<int>(0x80000000u)};
+    auto flipLast = [&](F4 v) { return reinterpret_cast<F4>(reinterpret_cast<I4>(v) ^ lastNegative); };
+    const F4 first = Splat(a.w) * r;
+    const F4 second = __builtin_shufflevector(l, l, 0, 1, 2, 0) * __builtin_shufflevector(r, r, 3, 3, 3, 0);
+    const F4 third = __builtin_shufflevector(l, l, 1, 2, 0, 1) * __builtin_shufflevector(r, r, 2, 0, 1, 1);
+    const F4 fourth = __builtin_shufflevector(l, l, 2, 0, 1, 2) * __builtin_shufflevector(r, r, 1, 2, 0, 2);
+    const F4 sum = ((first + flipLast(second)) + flipLast(third)) - fourth;
+    Quat out;
+    std::memcpy(&out, &sum, sizeof out);
+    return out;
+}
+
 // glm::scale(glm::translate(Mat4(1), position) * glm::mat4_cast(rotation), scale), skipping only
 // the products by the identity's ones, which change no bit.
 Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale);

@@ -59,6 +59,7 @@ TEST(MathTypes, TransformProductsKeepGlmsBitsExactly) {
             EXPECT_TRUE(SameBits(Product(parent, glmLocal), parent * glmLocal));
             const Vec4 point(p.position, 1.0f);
             EXPECT_TRUE(SameBits(Product(parent, point), parent * point));
+            EXPECT_TRUE(SameBits(Product(q.rotation, p.rotation), q.rotation * p.rotation));
         }
     }
 }
