@@ -23,11 +23,16 @@ void GameObject::RefreshActiveInHierarchy() {
         if (GameObject* child = engine_.Find(id)) child->RefreshActiveInHierarchy();
 }
 
+void GameObject::SubtreeChanged() {
+    for (GameObject* o = this; o; o = o->Parent()) ++o->subtreeVersion_;
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool was = ActiveInHierarchy();
     activeSelf_ = active;
     engine_.StructureChanged();
+    SubtreeChanged();
     RefreshActiveInHierarchy();
     engine_.OnActivationChanged(*this, was);
 }
@@ -46,13 +51,22 @@ bool GameObject::SurvivesSceneLoad() const {
     return root->survivesSceneLoad_;
 }
 
-Mat4 GameObject::LocalMatrix() const {
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+const Mat4& GameObject::Local() const {
+    if (stale_ & (kStaleLocal | kStaleOrigin)) {
+        const TransformOrigin origin = ComposeOrigin(localPosition_);
+        if (!(stale_ & kStaleLocal) && SameBits(origin.zeros, localZeros_)) {
+            world_.local[3] = origin.column;
+        } else {
+            world_.local = ComposeTransform(localPosition_, localRotation_, localScale_);
+            localZeros_ = origin.zeros;
+        }
+        stale_ &= static_cast<uint8_t>(~(kStaleLocal | kStaleOrigin));
+    }
+    return world_.local;
 }
 
 void GameObject::MarkSubtreeStale() {
-    stale_ = kStalePose | kStaleInverse;
+    stale_ |= kStalePose | kStaleInverse;
     ++poseVersion_;
     for (ObjectId id : children_)
         if (GameObject* child = engine_.Find(id); child && !(child->stale_ & kStalePose))
@@ -63,12 +77,12 @@ void GameObject::MarkSubtreeStale() {
 // object's local one), so cached and recomputed poses agree to the bit.
 void GameObject::RefreshWorld() const {
     engine_.CountPoseRebuild();
-    const Mat4 local = LocalMatrix();
+    const Mat4& local = Local();
     if (const GameObject* p = Parent()) {
         const WorldPose& parent = p->World();
-        world_.matrix = parent.matrix * local;
-        world_.position = Vec3(parent.matrix * Vec4(localPosition_, 1.0f));
-        world_.rotation = parent.rotation * localRotation_;
+        world_.matrix = Product(parent.matrix, local);
+        world_.position = PositionUnder(parent.matrix);
+        world_.rotation = Product(parent.rotation, localRotation_);
         world_.scale = parent.scale * localScale_;
     } else {
         world_.matrix = local;
@@ -77,6 +91,12 @@ void GameObject::RefreshWorld() const {
         world_.scale = localScale_;
     }
     stale_ &= static_cast<uint8_t>(~kStalePose);
+}
+
+Vec3 GameObject::PositionFromParent() const {
+    if (!(stale_ & kStalePose)) return world_.position;
+    const GameObject* p = Parent();
+    return p ? PositionUnder(p->LocalToWorld()) : localPosition_;
 }
 
 const Mat4& GameObject::WorldToLocal() const {
@@ -107,11 +127,13 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     const Quat worldRot = Rotation();
     const Vec3 worldScale = LossyScale();
 
+    SubtreeChanged();  // the old ancestors lose the subtree
     auto& oldSiblings = Parent() ? Parent()->children_ : engine_.roots_;
     oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), id_), oldSiblings.end());
     parent_ = parent ? parent->id_ : ObjectId{};
     (parent ? parent->children_ : engine_.roots_).push_back(id_);
     engine_.StructureChanged();
+    SubtreeChanged();  // the new ones gain it
     PoseChanged();
     RefreshActiveInHierarchy();
 
@@ -161,6 +183,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->object_ = this;
     components_.push_back(std::move(component));
+    SubtreeChanged();
     engine_.RegisterComponent(*raw);
     return raw;
 }

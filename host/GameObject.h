@@ -76,27 +76,33 @@ public:
     void SetLocalPosition(Vec3 p) {
         if (SameBits(localPosition_, p)) return;
         localPosition_ = p;
+        stale_ |= kStaleOrigin;
         PoseChanged();
     }
     Quat LocalRotation() const { return localRotation_; }
     void SetLocalRotation(Quat q) {
         if (SameBits(localRotation_, q)) return;
         localRotation_ = q;
+        stale_ |= kStaleLocal;
         PoseChanged();
     }
     Vec3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) {
         if (SameBits(localScale_, s)) return;
         localScale_ = s;
+        stale_ |= kStaleLocal;
         PoseChanged();
     }
     Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
-    Mat4 LocalMatrix() const;
+    Mat4 LocalMatrix() const { return Local(); }
     const Mat4& LocalToWorld() const { return World().matrix; }
     const Mat4& WorldToLocal() const;
     Vec3 Position() const { return World().position; }
+    // Position(), to the bit, worked out from the parent's pose when this object's own is out of
+    // date, leaving that to be rebuilt by whoever needs more of it: for a reader about to turn it.
+    Vec3 PositionFromParent() const;
     void SetPosition(Vec3 world);
     Quat Rotation() const { return World().rotation; }
     void SetRotation(Quat world);
@@ -124,6 +130,11 @@ public:
     // Direct child by name, or a '/'-separated path of names below this object.
     GameObject* FindChild(std::string_view path) const;
     bool IsDescendantOf(const GameObject& ancestor) const;
+    // Changes whenever a component is added on this object or below it, or this object or one
+    // below it is activated, deactivated or moved in the hierarchy. A list gathered below the
+    // object stays right while it holds, except that members destroyed since are gone from
+    // look-ups by id.
+    uint32_t SubtreeVersion() const { return subtreeVersion_; }
 
     // --- components ------------------------------------------------------------------------
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -175,8 +186,11 @@ private:
     std::string name_;
     // Recomputes activeInHierarchy_ of this object and its subtree from the parent's.
     void RefreshActiveInHierarchy();
+    // Moves the subtree version of this object and of every ancestor.
+    void SubtreeChanged();
 
     struct WorldPose {
+        Mat4 local{1.0f};  // LocalMatrix(), kept while the local values stay
         Mat4 matrix{1.0f};
         Mat4 inverse{1.0f};
         Vec3 position{0.0f};
@@ -199,13 +213,21 @@ private:
         return world_;
     }
     void RefreshWorld() const;
+    Vec3 PositionUnder(const Mat4& parentMatrix) const { return Vec3(Product(parentMatrix, Vec4(localPosition_, 1.0f))); }
+    const Mat4& Local() const;
 
-    // A stale pose implies a stale inverse, and a stale object implies a stale subtree.
+    // A stale pose implies a stale inverse, and a stale object implies a stale subtree. The local
+    // matrix goes stale only with the object's own local values: an ancestor's move leaves it, and
+    // a new position alone changes its last column, and the others only when its zeros differ.
     static constexpr uint8_t kStalePose = 1;
     static constexpr uint8_t kStaleInverse = 2;
+    static constexpr uint8_t kStaleLocal = 4;
+    static constexpr uint8_t kStaleOrigin = 8;
     mutable WorldPose world_;
-    mutable uint8_t stale_ = kStalePose | kStaleInverse;
+    mutable Vec4 localZeros_{0.0f};  // TransformOrigin::zeros of the local matrix
+    mutable uint8_t stale_ = kStalePose | kStaleInverse | kStaleLocal;
     uint32_t poseVersion_ = 0;
+    uint32_t subtreeVersion_ = 0;
 
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

@@ -4,6 +4,40 @@
 
 namespace host {
 
+namespace {
+const lanes::F4 kE0{1, 0, 0, 0}, kE1{0, 1, 0, 0}, kE2{0, 0, 1, 0}, kE3{0, 0, 0, 1};
+
+struct OriginLanes {
+    lanes::F4 column, zeros;
+};
+
+OriginLanes Origin(Vec3 position) {
+    using namespace lanes;
+    // The translation's column, as glm::translate forms it from the identity.
+    const F4 t = kE0 * Splat(position.x) + kE1 * Splat(position.y) + kE2 * Splat(position.z) + kE3;
+    // The product's last column: three products by zero and the translation times one; each
+    // rotation column ends in a zero, which still meets the translation column.
+    return {kE0 * Splat(0.0f) + kE1 * Splat(0.0f) + kE2 * Splat(0.0f) + t, t * Splat(0.0f)};
+}
+}  // namespace
+
+Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale) {
+    using namespace lanes;
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    const OriginLanes origin = Origin(position);
+    Mat4 out;
+    for (int j = 0; j < 3; ++j)
+        out[j] = Store((kE0 * Splat(r[j][0]) + kE1 * Splat(r[j][1]) + kE2 * Splat(r[j][2]) + origin.zeros) *
+                       Splat(scale[j]));
+    out[3] = Store(origin.column);
+    return out;
+}
+
+TransformOrigin ComposeOrigin(Vec3 position) {
+    const OriginLanes origin = Origin(position);
+    return {lanes::Store(origin.column), lanes::Store(origin.zeros)};
+}
+
 Quat QuatFromEuler(Vec3 degrees) {
     const Vec3 r = glm::radians(degrees);
     const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));

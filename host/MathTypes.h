@@ -3,6 +3,7 @@
 // throughout: a rotation (x, y, z) turns about z first, then x, then y (yaw last), all about the
 // parent's axes, i.e. q = qy * qx * qz.
 
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -20,6 +21,69 @@ struct Color {
     float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
     friend bool operator==(const Color&, const Color&) = default;
 };
+
+// Products with the same bits as glm's operators (the same operations in the same order, four
+// lanes at a time), for the per-frame transform chain, which the compiler leaves scalar otherwise.
+namespace lanes {
+typedef float F4 __attribute__((vector_size(16)));
+inline F4 Load(const Vec4& v) {
+    F4 l;
+    std::memcpy(&l, &v, sizeof l);
+    return l;
+}
+inline Vec4 Store(F4 l) {
+    Vec4 v;
+    std::memcpy(&v, &l, sizeof v);
+    return v;
+}
+inline F4 Splat(float f) { return F4{f, f, f, f}; }
+}  // namespace lanes
+
+// a * b.
+inline Mat4 Product(const Mat4& a, const Mat4& b) {
+    using namespace lanes;
+    const F4 a0 = Load(a[0]), a1 = Load(a[1]), a2 = Load(a[2]), a3 = Load(a[3]);
+    Mat4 out;
+    for (int j = 0; j < 4; ++j)
+        out[j] = Store(a0 * Splat(b[j][0]) + a1 * Splat(b[j][1]) + a2 * Splat(b[j][2]) + a3 * Splat(b[j][3]));
+    return out;
+}
+// m * v (glm sums the four columns pairwise).
+inline Vec4 Product(const Mat4& m, const Vec4& v) {
+    using namespace lanes;
+    return Store((Load(m[0]) * Splat(v[0]) + Load(m[1]) * Splat(v[1])) +
+                 (Load(m[2]) * Splat(v[2]) + Load(m[3]) * Splat(v[3])));
+}
+// a * b, for rotations. glm keeps x, y, z, w in that order; each lane sums its four products in
+// glm's order, a difference being the sum with the product's sign turned.
+inline Quat Product(const Quat& a, const Quat& b) {
+    using namespace lanes;
+    typedef int I4 __attribute__((vector_size(16)));
+    F4 l, r;
+    std::memcpy(&l, &a, sizeof l);
+    std::memcpy(&r, &b, sizeof r);
+    const I4 lastNegative{0, 0, 0, static_cast<int>(0x80000000u)};
+    auto flipLast = [&](F4 v) { return reinterpret_cast<F4>(reinterpret_cast<I4>(v) ^ lastNegative); };
+    const F4 first = Splat(a.w) * r;
+    const F4 second = __builtin_shufflevector(l, l, 0, 1, 2, 0) * __builtin_shufflevector(r, r, 3, 3, 3, 0);
+    const F4 third = __builtin_shufflevector(l, l, 1, 2, 0, 1) * __builtin_shufflevector(r, r, 2, 0, 1, 1);
+    const F4 fourth = __builtin_shufflevector(l, l, 2, 0, 1, 2) * __builtin_shufflevector(r, r, 1, 2, 0, 2);
+    const F4 sum = ((first + flipLast(second)) + flipLast(third)) - fourth;
+    Quat out;
+    std::memcpy(&out, &sum, sizeof out);
+    return out;
+}
+
+// glm::scale(glm::translate(Mat4(1), position) * glm::mat4_cast(rotation), scale), skipping only
+// the products by the identity's ones, which change no bit.
+Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale);
+// The position's part of that matrix: its last column, and the zeros (signed, or NaN) the
+// position adds to the other three, which otherwise follow the rotation and scale alone.
+struct TransformOrigin {
+    Vec4 column;
+    Vec4 zeros;
+};
+TransformOrigin ComposeOrigin(Vec3 position);
 
 // Quaternion from Euler angles in degrees (z, then x, then y).
 Quat QuatFromEuler(Vec3 degrees);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "host/Engine.h"
 #include "host/Log.h"
@@ -92,9 +93,24 @@ bool Animator::Bind() {
     parameters_.clear();
     for (const AnimParameter& p : def_->parameters) parameters_.push_back(p.defaultValue);
     const size_t channels = def_->channels.size();
+    restValues_.assign(channels, 0.0f);
+    for (size_t i = 0; i < channels; ++i) {
+        const AnimChannel& c = def_->channels[i];
+        const size_t node = static_cast<size_t>(c.node);
+        if (c.property == AnimProperty::Position) restValues_[i] = restPosition_[node][c.axis];
+        else if (c.property == AnimProperty::Scale) restValues_[i] = restScale_[node][c.axis];
+    }
+    clipReach_.assign(def_->clips.size(), ClipReach{});
+    for (size_t k = 0; k < def_->clips.size(); ++k) {
+        ClipReach& reach = clipReach_[k];
+        for (const AnimationTrack& track : def_->clips[k].tracks) {
+            const AnimChannel& c = def_->channels[static_cast<size_t>(track.channel)];
+            std::vector<int>& list = c.property == AnimProperty::Rotation ? reach.rotatedNodes : reach.valueChannels;
+            const int entry = c.property == AnimProperty::Rotation ? c.node : track.channel;
+            if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
+        }
+    }
     values_.assign(channels, 0.0f);
-    sampleA_.assign(channels, 0.0f);
-    sampleB_.assign(channels, 0.0f);
     hasA_.assign(channels, 0);
     hasB_.assign(channels, 0);
     rotation_.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -102,6 +118,14 @@ bool Animator::Bind() {
     for (size_t i = 0; i < nodeCount; ++i) restEuler_[i] = EulerFromQuat(restRotation_[i]);
     atRest_.assign(nodeCount, 1);
     pendingEvents_.clear();
+
+    SampleMemo empty;
+    empty.values.assign(channels, 0.0f);
+    empty.euler.assign(nodeCount, Vec3(0.0f));
+    empty.rotation.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    empty.formed.assign(nodeCount, 0);
+    currentSamples_.assign(def_->layers.size(), empty);
+    fadingSamples_.assign(def_->layers.size(), empty);
 
     layers_.resize(def_->layers.size());
     for (size_t i = 0; i < layers_.size(); ++i) {
@@ -219,51 +243,74 @@ double Animator::Normalized(const AnimLayer& layer, const Playing& playing) cons
     return playing.time / def_->StateLength(state);
 }
 
-void Animator::SampleState(const AnimLayer& layer, const Playing& playing, std::vector<float>& values,
-                           std::vector<uint8_t>& has) const {
-    std::fill(has.begin(), has.end(), 0);
+int Animator::SampleState(const AnimLayer& layer, const Playing& playing, SampleMemo& memo,
+                          std::vector<uint8_t>& has) const {
     const AnimState& state = layer.states[static_cast<size_t>(playing.state)];
-    if (state.clip < 0) return;
+    if (state.clip < 0) return -1;
     const AnimationClip& clip = def_->clips[static_cast<size_t>(state.clip)];
     const double seconds = state.timeParameter >= 0 ? Normalized(layer, playing) * clip.length : playing.time;
     const float t = clip.LocalTime(seconds, state.loop);
+    const bool held = memo.clip == state.clip && std::memcmp(&memo.time, &t, sizeof t) == 0;
+    memo.clip = state.clip;
+    memo.time = t;
     for (const AnimationTrack& track : clip.tracks) {
-        values[static_cast<size_t>(track.channel)] = track.Sample(t);
+        if (!held) memo.values[static_cast<size_t>(track.channel)] = track.Sample(t);
         has[static_cast<size_t>(track.channel)] = 1;
     }
+    return state.clip;
+}
+
+Quat Animator::Rotation(SampleMemo& memo, size_t node, Vec3 euler) {
+    if (!memo.formed[node] || std::memcmp(&memo.euler[node], &euler, sizeof euler) != 0) {
+        memo.euler[node] = euler;
+        memo.rotation[node] = QuatFromEuler(euler);
+        memo.formed[node] = 1;
+    }
+    return memo.rotation[node];
+}
+
+void Animator::ClearSample(int clip, std::vector<uint8_t>& has) const {
+    if (clip < 0) return;
+    for (const AnimationTrack& track : def_->clips[static_cast<size_t>(clip)].tracks)
+        has[static_cast<size_t>(track.channel)] = 0;
 }
 
 void Animator::ComposePose() {
-    for (size_t i = 0; i < def_->channels.size(); ++i) {
-        const AnimChannel& c = def_->channels[i];
-        const size_t node = static_cast<size_t>(c.node);
-        if (c.property == AnimProperty::Position) values_[i] = restPosition_[node][c.axis];
-        else if (c.property == AnimProperty::Scale) values_[i] = restScale_[node][c.axis];
-    }
+    values_ = restValues_;
     rotation_ = restRotation_;
     std::fill(atRest_.begin(), atRest_.end(), 1);
     for (size_t i = 0; i < layers_.size(); ++i)
-        if (layers_[i].weight > 0.0f) BlendLayer(def_->layers[i], layers_[i]);
+        if (layers_[i].weight > 0.0f) BlendLayer(i);
 }
 
-void Animator::BlendLayer(const AnimLayer& layer, const LayerRun& run) {
+void Animator::BlendLayer(size_t index) {
+    const AnimLayer& layer = def_->layers[index];
+    const LayerRun& run = layers_[index];
+    SampleMemo& memoA = fadingSamples_[index];
+    SampleMemo& memoB = currentSamples_[index];
+    const std::vector<float>& sampleA = memoA.values;
+    const std::vector<float>& sampleB = memoB.values;
     const bool fading = run.fading.state >= 0;
-    SampleState(layer, run.current, sampleB_, hasB_);
-    if (fading) SampleState(layer, run.fading, sampleA_, hasA_);
-    else std::fill(hasA_.begin(), hasA_.end(), 0);
+    const int clipB = SampleState(layer, run.current, memoB, hasB_);
+    const int clipA = fading ? SampleState(layer, run.fading, memoA, hasA_) : -1;
+    if (clipA < 0 && clipB < 0) return;
     const float t = fading ? std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f) : 1.0f;
     const float w = run.weight;
     // A channel one of the two states leaves alone follows the layers below.
-    for (size_t i = 0; i < values_.size(); ++i) {
-        if ((!hasA_[i] && !hasB_[i]) || def_->channels[i].property == AnimProperty::Rotation) continue;
+    auto blendValue = [&](size_t i) {
         const float below = values_[i];
-        const float a = hasA_[i] ? sampleA_[i] : below;
-        const float b = hasB_[i] ? sampleB_[i] : below;
+        const float a = hasA_[i] ? sampleA[i] : below;
+        const float b = hasB_[i] ? sampleB[i] : below;
         values_[i] = Mix(below, Mix(a, b, t), w);
-    }
+    };
+    if (clipB >= 0)
+        for (int i : clipReach_[static_cast<size_t>(clipB)].valueChannels) blendValue(static_cast<size_t>(i));
+    if (clipA >= 0)
+        for (int i : clipReach_[static_cast<size_t>(clipA)].valueChannels)
+            if (!hasB_[static_cast<size_t>(i)]) blendValue(static_cast<size_t>(i));
     // Rotations blend as whole rotations; a state animating only some Euler angles of a node
     // takes the others from the layers below.
-    for (size_t n = 0; n < def_->nodes.size(); ++n) {
+    auto blendRotation = [&](size_t n, bool skipIfB) {
         const int* ch = def_->nodes[n].channels[static_cast<int>(AnimProperty::Rotation)];
         bool anyA = false, anyB = false;
         for (int axis = 0; axis < 3; ++axis)
@@ -271,10 +318,11 @@ void Animator::BlendLayer(const AnimLayer& layer, const LayerRun& run) {
                 anyA = anyA || hasA_[static_cast<size_t>(ch[axis])];
                 anyB = anyB || hasB_[static_cast<size_t>(ch[axis])];
             }
-        if (!anyA && !anyB) continue;
+        if (skipIfB && anyB) return;  // blended with the current state's nodes already
         const Quat below = rotation_[n];
-        auto pose = [&](const std::vector<float>& values, const std::vector<uint8_t>& has, bool any) {
+        auto pose = [&](SampleMemo& memo, const std::vector<uint8_t>& has, bool any) {
             if (!any) return below;
+            const std::vector<float>& values = memo.values;
             Vec3 euler;
             bool whole = true;
             for (int axis = 0; axis < 3; ++axis) {
@@ -288,11 +336,17 @@ void Animator::BlendLayer(const AnimLayer& layer, const LayerRun& run) {
                 for (int axis = 0; axis < 3; ++axis)
                     if (ch[axis] < 0 || !has[static_cast<size_t>(ch[axis])]) euler[axis] = belowEuler[axis];
             }
-            return QuatFromEuler(euler);
+            return Rotation(memo, n, euler);
         };
-        rotation_[n] = Slerp(below, Slerp(pose(sampleA_, hasA_, anyA), pose(sampleB_, hasB_, anyB), t), w);
+        rotation_[n] = Slerp(below, Slerp(pose(memoA, hasA_, anyA), pose(memoB, hasB_, anyB), t), w);
         atRest_[n] = 0;
-    }
+    };
+    if (clipB >= 0)
+        for (int n : clipReach_[static_cast<size_t>(clipB)].rotatedNodes) blendRotation(static_cast<size_t>(n), false);
+    if (clipA >= 0)
+        for (int n : clipReach_[static_cast<size_t>(clipA)].rotatedNodes) blendRotation(static_cast<size_t>(n), true);
+    ClearSample(clipB, hasB_);
+    ClearSample(clipA, hasA_);
 }
 
 void Animator::WritePose() {

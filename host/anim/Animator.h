@@ -88,10 +88,25 @@ private:
     // Writes the `anim` trace line for the layer's current state.
     void TraceEntry(int layer);
     double Normalized(const AnimLayer& layer, const Playing& playing) const;
-    void SampleState(const AnimLayer& layer, const Playing& playing, std::vector<float>& values,
-                     std::vector<uint8_t>& has) const;
+    // One layer's sample of one of its two states, kept while the clip and its local time stay
+    // (a clip held at its end, a parameter at rest, speed 0), with the rotations last formed from
+    // its angles, so an unchanged pose is neither sampled nor turned into rotations again.
+    struct SampleMemo {
+        int clip = -1;
+        float time = 0.0f;
+        std::vector<float> values;  // per channel
+        std::vector<Vec3> euler;    // per node: the angles `rotation` was formed from
+        std::vector<Quat> rotation;
+        std::vector<uint8_t> formed;
+    };
+    // Samples the state's clip into `memo` unless it holds that time already, and marks the clip's
+    // channels in `has`; gives the clip, or -1 when the state animates nothing. ClearSample
+    // unmarks them again.
+    int SampleState(const AnimLayer& layer, const Playing& playing, SampleMemo& memo, std::vector<uint8_t>& has) const;
+    void ClearSample(int clip, std::vector<uint8_t>& has) const;
+    static Quat Rotation(SampleMemo& memo, size_t node, Vec3 euler);
     void ComposePose();
-    void BlendLayer(const AnimLayer& layer, const LayerRun& run);
+    void BlendLayer(size_t layer);
     void WritePose();
     void SendEvents();
     // Binds; logs once when there is no controller at all.
@@ -112,13 +127,23 @@ private:
     std::vector<float> parameters_;   // bools as 0 or 1
     std::vector<LayerRun> layers_;
 
+    // What each clip animates, so a blend visits only those channels and nodes: its position and
+    // scale channels, and the nodes whose rotation it turns (each once).
+    struct ClipReach {
+        std::vector<int> valueChannels;
+        std::vector<int> rotatedNodes;
+    };
+    std::vector<ClipReach> clipReach_;
+    std::vector<float> restValues_;  // per channel: the rest pose's value (position and scale)
+
     // Pose being composed, per channel and per node.
     std::vector<float> values_;
     std::vector<Quat> rotation_;
     std::vector<Vec3> restEuler_;   // per node: the rest rotation as Euler angles
     std::vector<uint8_t> atRest_;   // per node: no layer of this pose has turned it yet
-    // Scratch for the two states of a crossfade.
-    std::vector<float> sampleA_, sampleB_;
+    // Per layer, the samples of its current state and of the one it fades from.
+    std::vector<SampleMemo> currentSamples_, fadingSamples_;
+    // Which channels the two states of the layer being blended animate; all clear between blends.
     std::vector<uint8_t> hasA_, hasB_;
 
     std::vector<std::string> pendingEvents_;  // function names, in firing order

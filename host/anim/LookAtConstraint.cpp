@@ -27,7 +27,8 @@ Quat LookAtConstraint::Aimed(const GameObject& boneObject, Quat source) const {
     const GameObject* aimAt = target.Get();
     const float w = std::clamp(weight, 0.0f, 1.0f);
     if (!aimAt || w <= 0.0f || maxAngle <= 0.0f || glm::length(aimAxis) < kTiny) return source;
-    const Vec3 toTarget = aimAt->Position() - boneObject.Position();
+    // The bone's own pose is about to change, so only its position is worked out for this.
+    const Vec3 toTarget = aimAt->Position() - boneObject.PositionFromParent();
     if (glm::length(toTarget) < kTiny) return source;
 
     const GameObject* parent = boneObject.Parent();

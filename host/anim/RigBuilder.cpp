@@ -20,12 +20,14 @@ void RigBuilder::OnDestroy() { GetEngine().RemoveHook(hookId_); }
 
 void RigBuilder::Evaluate() {
     Engine& engine = GetEngine();
-    if (constraintsVersion_ != engine.StructureVersion()) {
+    // Constraints destroyed since the list was gathered are skipped below, as the engine no
+    // longer finds them.
+    if (constraintsVersion_ != Object().SubtreeVersion()) {
         std::vector<RigConstraint*> constraints;
         Object().GetComponentsInChildren(constraints);
         constraints_.clear();
         for (RigConstraint* c : constraints) constraints_.push_back(c->Id());
-        constraintsVersion_ = engine.StructureVersion();
+        constraintsVersion_ = Object().SubtreeVersion();
     }
     for (ComponentId id : constraints_)
         if (auto* c = static_cast<RigConstraint*>(engine.Find(id)); c && c->IsActiveAndEnabled()) c->Apply();

@@ -25,7 +25,7 @@ private:
     void Evaluate();
 
     int hookId_ = 0;
-    // The constraints in the active hierarchy below, as of the engine's structure version.
+    // The constraints in the active hierarchy below, as of the object's subtree version.
     std::vector<ComponentId> constraints_;
     uint64_t constraintsVersion_ = ~uint64_t{0};
 };

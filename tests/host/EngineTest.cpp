@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -296,9 +297,14 @@ TEST_F(EngineTest, TransformsAndReparenting) {
     EXPECT_EQ(parent->Parent(), nullptr);
 }
 
-// The uncached chain: every ancestor's local matrix multiplied in, root first.
+// The uncached chain: every ancestor's local matrix, formed afresh from its local values,
+// multiplied in, root first.
 host::Mat4 ChainMatrix(const host::GameObject& o) {
-    return o.Parent() ? ChainMatrix(*o.Parent()) * o.LocalMatrix() : o.LocalMatrix();
+    const host::Mat4 local = glm::scale(glm::translate(host::Mat4(1.0f), o.LocalPosition()) *
+                                            glm::mat4_cast(o.LocalRotation()), o.LocalScale());
+    const host::Mat4 cached = o.LocalMatrix();
+    EXPECT_EQ(std::memcmp(&cached, &local, sizeof local), 0) << o.Name() << ": the cached local matrix, to the bit";
+    return o.Parent() ? ChainMatrix(*o.Parent()) * local : local;
 }
 
 TEST_F(EngineTest, CachedWorldPosesFollowEveryMoveAndCostNothingWhenStill) {
@@ -310,6 +316,9 @@ TEST_F(EngineTest, CachedWorldPosesFollowEveryMoveAndCostNothingWhenStill) {
     leaf->SetLocalPosition({0, 0, 2});
     const auto expectMatches = [&](const char* when) {
         for (host::GameObject* o : {root, mid, leaf, other}) {
+            const host::Vec3 fromParent = o->PositionFromParent();  // while its own pose is out of date
+            const host::Vec3 position = o->Position();
+            EXPECT_EQ(std::memcmp(&fromParent, &position, sizeof position), 0) << o->Name() << " " << when;
             const host::Mat4 chain = ChainMatrix(*o);
             EXPECT_EQ(o->LocalToWorld(), chain) << o->Name() << " " << when;
             EXPECT_EQ(o->Position(), host::Vec3(o->Parent() ? ChainMatrix(*o->Parent()) * host::Vec4(o->LocalPosition(), 1)
@@ -359,6 +368,7 @@ TEST_F(EngineTest, CachedWorldPosesFollowEveryMoveAndCostNothingWhenStill) {
         {"same position", [&] { leaf->SetLocalPosition({0.0f, 1.0f, 2.0f}); }, false},
         {"same rotation", [&] { leaf->SetLocalRotation(leaf->LocalRotation()); }, false},
         {"same scale", [&] { leaf->SetLocalScale(leaf->LocalScale()); }, false},
+        {"position across zero", [&] { leaf->SetLocalPosition({-1.0f, -1.0f, 2.0f}); }, true},
         {"negative zero", [&] { leaf->SetLocalPosition({-0.0f, 1.0f, 2.0f}); }, true},
         {"new scale", [&] { leaf->SetLocalScale({1.0f, 3.0f, 1.0f}); }, true},
     };

@@ -92,6 +92,25 @@ TEST_F(AnimatorTest, BoolTransitionCutsAndExitTimeCrossfades) {
     EXPECT_FLOAT_EQ(arm->LocalPosition().y, 0.0f);
 }
 
+// Each of the two states of a crossfade may animate what the other leaves alone: the one fading
+// out turns the arm, the one fading in lifts it, and each part eases to or from the rest pose.
+TEST_F(AnimatorTest, ACrossfadeEasesWhatOnlyOneOfItsStatesAnimates) {
+    animator->Play("Spin", 0, 0.25f);
+    Frames(1);
+    EXPECT_NEAR(ArmYaw(), 22.5f, 1e-3f);
+    animator->SetBool("Go", true);
+    Frames(1);  // Spin at 0.5 s starts fading out into Lift
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Lift");
+    EXPECT_NEAR(ArmYaw(), 45.0f, 1e-3f);
+    Frames(1);  // half-way: Spin at 0.75 s (67.5 degrees), Lift at 0.25 s (y 0.5)
+    EXPECT_NEAR(ArmYaw(), 33.75f, 1e-3f);
+    EXPECT_FLOAT_EQ(arm->LocalPosition().y, 0.25f);
+    Frames(1);
+    EXPECT_FALSE(animator->IsInTransition(0));
+    EXPECT_NEAR(ArmYaw(), 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(arm->LocalPosition().y, 1.0f);
+}
+
 TEST_F(AnimatorTest, PlayJumpsToANormalisedTimeAndAdvancesFromTheNextFrame) {
     animator->Play("Base.Lift", 0, 0.25f);
     EXPECT_EQ(animator->GetCurrentStateName(0), "Lift");

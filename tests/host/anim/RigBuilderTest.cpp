@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -212,6 +213,47 @@ TEST_F(RigBuilderTest, ATargetStraightBehindTurnsTheBoneRoundSidewaysByTheLimit)
     const Vec3 turned = arm->Rotation() * Vec3(0.0f, 0.0f, 1.0f);
     EXPECT_NEAR(DegreesBetween(aim, turned), 40.0f, 0.05f);
     EXPECT_NEAR(turned.y, 0.0f, 1e-5f) << "turned about the world's up, so it stays level";
+}
+
+// The rig gathers its constraints again only when something below it changed; each change below
+// must still reach it. After the change the target moves: only a constraint the rig applies
+// follows it.
+TEST_F(RigBuilderTest, ChangesBelowTheRigReachItsListOfConstraints) {
+    struct Case {
+        const char* name;
+        bool underRig, activeAtFirst;
+        std::function<void(host::GameObject& holder)> change;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"a constraint added below", true, true, nullptr, true},
+        {"moved in below", false, true, [&](host::GameObject& h) { h.SetParent(man); }, true},
+        {"moved out", true, true, [&](host::GameObject& h) { h.SetParent(nullptr); }, false},
+        {"activated below", true, false, [&](host::GameObject& h) { h.SetActive(true); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build();
+        target->SetPosition({3.0f, 2.0f, 5.0f});
+        host::GameObject* ear = engine->CreateObject("Ear", man);
+        ear->SetLocalPosition({0.3f, 1.5f, 0.0f});
+        host::GameObject* holder = engine->CreateObject("Holder", c.underRig ? man : nullptr);
+        holder->SetActive(c.activeAtFirst);
+        auto addLook = [&] {
+            auto* look = holder->AddComponent<host::LookAtConstraint>();
+            look->bone = ear;
+            look->target = target;
+        };
+        if (c.change) addLook();
+        Frames(2);  // the rig has gathered its constraints
+        if (c.change) c.change(*holder);
+        else addLook();
+        Frames(1);
+        target->SetPosition({-4.0f, 1.0f, 3.0f});
+        Frames(1);
+        const float off = DegreesBetween(ear->Rotation() * Vec3(0.0f, 0.0f, 1.0f), target->Position() - ear->Position());
+        EXPECT_EQ(off < 0.05f, c.applied) << off << " degrees off";
+    }
 }
 
 }  // namespace
