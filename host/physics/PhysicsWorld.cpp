@@ -190,24 +190,29 @@ void PhysicsWorld::SyncVolumes() {
         if (spread[widest] > 1.5f * spread[impl_->sweepAxis]) impl_->sweepAxis = widest;
     }
     const int axis = impl_->sweepAxis;
+    for (Volume* v : sweep) {
+        v->sweepLower = v->placement.lower[axis];
+        v->sweepUpper = v->placement.upper[axis];
+    }
     // Insertion sort: from one step to the next the order barely changes.
     for (size_t i = 1; i < sweep.size(); ++i) {
         Volume* v = sweep[i];
         size_t j = i;
-        for (; j > 0 && sweep[j - 1]->placement.lower[axis] > v->placement.lower[axis]; --j) sweep[j] = sweep[j - 1];
+        for (; j > 0 && sweep[j - 1]->sweepLower > v->sweepLower; --j) sweep[j] = sweep[j - 1];
         sweep[j] = v;
     }
 }
 
 void PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
     const auto& sweep = impl_->sweep;
-    const int axis = impl_->sweepAxis;
-    for (size_t i = 0; i < sweep.size(); ++i) {
+    const size_t n = sweep.size();
+    for (size_t i = 0; i < n; ++i) {
         const Volume& a = *sweep[i];
-        const float reach = a.placement.upper[axis];
-        for (size_t j = i + 1; j < sweep.size() && sweep[j]->placement.lower[axis] <= reach; ++j) {
+        const float reach = a.sweepUpper;
+        for (size_t j = i + 1; j < n && sweep[j]->sweepLower <= reach; ++j) {
             const Volume& b = *sweep[j];
-            if (!Counts(a, b) || !BoundsOverlap(a.placement, b.placement) || !ShapesOverlap(a.placement, b.placement))
+            // Bounds first: most volumes in reach along one axis are apart along another.
+            if (!BoundsOverlap(a.placement, b.placement) || !Counts(a, b) || !ShapesOverlap(a.placement, b.placement))
                 continue;
             out.push_back(Less(a.id, b.id) ? PairKey{a.id, b.id} : PairKey{b.id, a.id});
         }

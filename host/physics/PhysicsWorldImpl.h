@@ -54,6 +54,7 @@ struct PhysicsWorld::Volume {
     uint32_t poseVersion = 0;
     Vec3 center{0.0f};
     PlacedShape placement;
+    float sweepLower = 0.0f, sweepUpper = 0.0f;  // its bounds along the sweep's axis
     // The rigid body it belongs to, found again when the hierarchy changes.
     uint64_t attachedFor = UINT64_MAX;  // Engine::StructureVersion it was found at
     ComponentId attached;
