@@ -168,11 +168,14 @@ private:
     SpinLock lock_;
     std::vector<VoiceControl> sharedControls_;
     std::vector<VoiceStatus> sharedStatuses_;
-    int sharedHighWater_ = 0;
+    // The voices the mixing side renders, as of the last Exchange (first sharedLiveCount_).
+    std::array<int, kMaxVoices> sharedLive_{};
+    int sharedLiveCount_ = 0;
     uint64_t sharedRenders_ = 0;
 
     // Mixing side.
     std::vector<VoiceControl> renderControls_;
+    std::array<int, kMaxVoices> renderLive_{};
     std::vector<Playback> playback_;
 };
 
