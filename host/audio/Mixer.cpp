@@ -56,6 +56,7 @@ Mixer::Mixer(int sampleRate)
       sharedStatuses_(kMaxVoices),
       renderControls_(kMaxVoices),
       playback_(kMaxVoices) {
+    groupGain_.fill(1.0f);
     for (int v = kMaxVoices; v-- > 0;) freeVoices_.push_back(v);
 }
 
@@ -63,6 +64,7 @@ bool Mixer::SetFloat(std::string_view name, float decibels) {
     const Exposed* e = FindExposed(name);
     if (!e) return false;
     groupDb_[static_cast<int>(e->group)] = decibels;
+    groupGain_[static_cast<size_t>(e->group)] = GroupGain(e->group);
     return true;
 }
 
@@ -99,8 +101,6 @@ void Mixer::ReleaseVoice(int voice) {
 }
 
 void Mixer::Exchange() {
-    std::array<float, kAudioGroupCount> groupGain;
-    for (int g = 0; g < kAudioGroupCount; ++g) groupGain[static_cast<size_t>(g)] = GroupGain(static_cast<AudioGroup>(g));
     std::lock_guard<SpinLock> guard(lock_);
     sharedLiveCount_ = 0;
     for (int v = 0; v < highWater_; ++v) {
@@ -114,7 +114,7 @@ void Mixer::Exchange() {
             !status.playing)
             continue;
         shared = control;
-        const float g = groupGain[static_cast<size_t>(shared.group)];
+        const float g = groupGain_[static_cast<size_t>(shared.group)];
         for (float& k : shared.gain) k = std::isfinite(k) ? k * g : 0.0f;
         if (!std::isfinite(shared.step)) shared.step = 0.0;
         if (!std::isfinite(shared.start)) shared.start = 0.0;

@@ -154,6 +154,8 @@ private:
 
     int sampleRate_;
     std::array<float, kAudioGroupCount> groupDb_{};
+    // Linear factor of each group's volume, worked out when the volume is set (1 at first).
+    std::array<float, kAudioGroupCount> groupGain_{};
 
     // Main thread.
     std::vector<VoiceControl> controls_;
