@@ -22,11 +22,17 @@ host::Camera* UIGame::ProjectingCamera() const {
     return host::Camera::Rendering(GetEngine());
 }
 
+const host::RectTransform* UIGame::Rect() const {
+    if (const host::RectTransform* rect = rect_.Get()) return rect;
+    rect_ = host::Ref<host::RectTransform>(GetComponent<host::RectTransform>());
+    return rect_.Get();
+}
+
 host::Vec2 UIGame::WorldToCanvas(host::Vec3 worldPos) const {
     host::Camera* camera = ProjectingCamera();
     if (!camera) return host::Vec2(0.0f);
     const host::Vec3 viewport = camera->WorldToViewportPoint(worldPos);
-    const host::RectTransform* rect = GetComponent<host::RectTransform>();
+    const host::RectTransform* rect = Rect();
     const host::Vec2 size = rect ? rect->Size() : host::Vec2(0.0f);
     return ViewportToCanvas(host::Vec2(viewport.x, viewport.y), size);
 }

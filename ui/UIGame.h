@@ -56,6 +56,11 @@ public:
 protected:
     void OnCreate() override { instance = this; }
     void OnDestroy() override;
+
+private:
+    // This root's rectangle, looked up again until one is found (each projection reads it).
+    const host::RectTransform* Rect() const;
+    mutable host::Ref<host::RectTransform> rect_;
 };
 
 }  // namespace ui

@@ -7,13 +7,12 @@ namespace ui {
 void UISceneAnchor::OnCreate() { rect_ = GetComponent<host::RectTransform>(); }
 
 host::RectTransform* UISceneAnchor::Rect() {
-    if (!rect_) rect_ = GetComponent<host::RectTransform>();
+    if (host::RectTransform* rect = rect_.Get()) return rect;
+    rect_ = GetComponent<host::RectTransform>();
     return rect_.Get();
 }
 
-void UISceneAnchor::OnLateTick() {
-    if (target) UpdatePos();
-}
+void UISceneAnchor::OnLateTick() { UpdatePos(); }
 
 void UISceneAnchor::UpdatePos() {
     const host::GameObject* followed = target.Get();

@@ -56,6 +56,7 @@ Mixer::Mixer(int sampleRate)
       sharedStatuses_(kMaxVoices),
       renderControls_(kMaxVoices),
       playback_(kMaxVoices) {
+    groupGain_.fill(1.0f);
     for (int v = kMaxVoices; v-- > 0;) freeVoices_.push_back(v);
 }
 
@@ -63,6 +64,7 @@ bool Mixer::SetFloat(std::string_view name, float decibels) {
     const Exposed* e = FindExposed(name);
     if (!e) return false;
     groupDb_[static_cast<int>(e->group)] = decibels;
+    groupGain_[static_cast<size_t>(e->group)] = GroupGain(e->group);
     return true;
 }
 
@@ -99,20 +101,26 @@ void Mixer::ReleaseVoice(int voice) {
 }
 
 void Mixer::Exchange() {
-    std::array<float, kAudioGroupCount> groupGain;
-    for (int g = 0; g < kAudioGroupCount; ++g) groupGain[static_cast<size_t>(g)] = GroupGain(static_cast<AudioGroup>(g));
     std::lock_guard<SpinLock> guard(lock_);
+    sharedLiveCount_ = 0;
     for (int v = 0; v < highWater_; ++v) {
+        const VoiceControl& control = controls_[static_cast<size_t>(v)];
         VoiceControl& shared = sharedControls_[static_cast<size_t>(v)];
-        shared = controls_[static_cast<size_t>(v)];
-        const float g = groupGain[static_cast<size_t>(shared.group)];
+        VoiceStatus& status = statuses_[static_cast<size_t>(v)];
+        status = sharedStatuses_[static_cast<size_t>(v)];
+        // A voice that stays off once the mixing side has reported it silent needs neither a new
+        // copy nor a render: the mixing side would read nothing of it.
+        if (!control.active && !shared.active && shared.serial == control.serial && status.serial == control.serial &&
+            !status.playing)
+            continue;
+        shared = control;
+        const float g = groupGain_[static_cast<size_t>(shared.group)];
         for (float& k : shared.gain) k = std::isfinite(k) ? k * g : 0.0f;
         if (!std::isfinite(shared.step)) shared.step = 0.0;
         if (!std::isfinite(shared.start)) shared.start = 0.0;
         if (shared.delay < 0) shared.delay = 0;
-        statuses_[static_cast<size_t>(v)] = sharedStatuses_[static_cast<size_t>(v)];
+        sharedLive_[static_cast<size_t>(sharedLiveCount_++)] = v;
     }
-    sharedHighWater_ = highWater_;
     rendersSeen_ = sharedRenders_;
 }
 
@@ -311,11 +319,16 @@ void Mixer::Render(float* out, int frames) {
     int count = 0;
     {
         std::lock_guard<SpinLock> guard(lock_);
-        count = sharedHighWater_;
-        std::copy(sharedControls_.begin(), sharedControls_.begin() + count, renderControls_.begin());
+        count = sharedLiveCount_;
+        for (int k = 0; k < count; ++k) {
+            const int v = sharedLive_[static_cast<size_t>(k)];
+            renderLive_[static_cast<size_t>(k)] = v;
+            renderControls_[static_cast<size_t>(v)] = sharedControls_[static_cast<size_t>(v)];
+        }
     }
     if (out) std::fill(out, out + 2 * frames, 0.0f);
-    for (int v = 0; v < count; ++v) {
+    for (int k = 0; k < count; ++k) {
+        const int v = renderLive_[static_cast<size_t>(k)];
         const VoiceControl& c = renderControls_[static_cast<size_t>(v)];
         Playback& p = playback_[static_cast<size_t>(v)];
         if (c.serial != p.serial) {
@@ -342,7 +355,8 @@ void Mixer::Render(float* out, int frames) {
     if (out)
         for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     std::lock_guard<SpinLock> guard(lock_);
-    for (int v = 0; v < count; ++v) {
+    for (int k = 0; k < count; ++k) {
+        const int v = renderLive_[static_cast<size_t>(k)];
         const Playback& p = playback_[static_cast<size_t>(v)];
         sharedStatuses_[static_cast<size_t>(v)] = {p.serial, p.playing, p.position};
     }

@@ -154,6 +154,8 @@ private:
 
     int sampleRate_;
     std::array<float, kAudioGroupCount> groupDb_{};
+    // Linear factor of each group's volume, worked out when the volume is set (1 at first).
+    std::array<float, kAudioGroupCount> groupGain_{};
 
     // Main thread.
     std::vector<VoiceControl> controls_;
@@ -168,11 +170,14 @@ private:
     SpinLock lock_;
     std::vector<VoiceControl> sharedControls_;
     std::vector<VoiceStatus> sharedStatuses_;
-    int sharedHighWater_ = 0;
+    // The voices the mixing side renders, as of the last Exchange (first sharedLiveCount_).
+    std::array<int, kMaxVoices> sharedLive_{};
+    int sharedLiveCount_ = 0;
     uint64_t sharedRenders_ = 0;
 
     // Mixing side.
     std::vector<VoiceControl> renderControls_;
+    std::array<int, kMaxVoices> renderLive_{};
     std::vector<Playback> playback_;
 };
 

@@ -1,7 +1,9 @@
 // Cost of mixing: N looping voices (mono and stereo, each at its own pitch) rendered in the
 // device's 512-frame buffers at 48 kHz. "core_pct" is the share of one core (in per cent) the mix
 // takes in real time; "voice_pct" the same per voice. BM_StreamDecode is the cost of one streamed
-// track: the shipped Ogg music decoded and converted to 48 kHz as it plays.
+// track: the shipped Ogg music decoded and converted to 48 kHz as it plays. BM_ClipPlay is one
+// play of a shipped short clip on an engine's audio system: its first play decodes the file
+// ("first_us"), every later one starts a voice on the samples the clip keeps.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "host/Engine.h"
+#include "host/Log.h"
+#include "host/audio/AudioClip.h"
+#include "host/audio/AudioSource.h"
+#include "host/audio/AudioTypes.h"
 #include "host/audio/Mixer.h"
 #include "host/audio/SoundFile.h"
 
@@ -78,6 +85,29 @@ void BM_StreamDecode(benchmark::State& state) {
     state.counters["core_pct"] = 100.0 * perBuffer / (static_cast<double>(kBuffer) / kRate);
 }
 BENCHMARK(BM_StreamDecode);
+
+void BM_ClipPlay(benchmark::State& state) {
+    host::SetLogQuiet(true);
+    host::RegisterAudioHostTypes(host::TypeRegistry::Global());
+    host::Engine engine;
+    auto clip = std::make_shared<host::AudioClip>();
+    std::string error;
+    if (!clip->Open(std::string(SMOOCH_ASSETS_DIR) + "/sounds/page_in.ogg", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto* source = engine.CreateObject("Speaker")->AddComponent<host::AudioSource>();
+    source->clip = clip;
+    const auto first = std::chrono::steady_clock::now();
+    source->Play();
+    state.counters["first_us"] =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - first).count();
+    for (auto _ : state) {
+        source->Play();
+        benchmark::DoNotOptimize(source->IsPlaying());
+    }
+}
+BENCHMARK(BM_ClipPlay);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "host/Engine.h"
 #include "host/Log.h"
 #include "host/audio/AudioClip.h"
+#include "host/audio/AudioSource.h"
 #include "host/audio/AudioTypes.h"
 #include "host/audio/SoundFile.h"
 #include "tests/host/audio/TestWav.h"
@@ -198,6 +199,31 @@ TEST_F(ClipAssetTest, HeaderAtLoadSamplesOnRequestResampledToTheMixerRate) {
     // A second request with another rate keeps what was read (voices may be reading it).
     EXPECT_TRUE(clip->LoadAudioData(44100));
     EXPECT_EQ(clip->DataRate(), 48000);
+}
+
+// A short clip is decoded at its first play only: later plays (another source, a restart) sound
+// from the samples kept in the clip, so even a file gone since still plays.
+TEST_F(ClipAssetTest, PlaysAfterTheFirstUseTheSamplesDecodedThen) {
+    auto clip = Load("tone");
+    ASSERT_TRUE(clip);
+    auto* first = engine_->CreateObject("First")->AddComponent<host::AudioSource>();
+    first->clip = clip;
+    first->Play();
+    ASSERT_TRUE(first->IsPlaying());
+    const float* samples = clip->Data().data();
+    fs::remove(root_ / "sounds/tone.wav");
+    auto* second = engine_->CreateObject("Second")->AddComponent<host::AudioSource>();
+    second->clip = clip;
+    for (host::AudioSource* source : {first, second, first}) {
+        source->Stop();
+        source->Play();
+        EXPECT_TRUE(source->IsPlaying());
+        EXPECT_EQ(clip->Data().data(), samples);
+    }
+    engine_->Frame(1.0f / 60.0f);
+    EXPECT_TRUE(first->IsPlaying());
+    EXPECT_TRUE(second->IsPlaying());
+    EXPECT_TRUE(clip->Error().empty());
 }
 
 TEST_F(ClipAssetTest, BadFilesAndPathsRefuseTheAssetWithOneErrorLine) {

@@ -149,6 +149,33 @@ TEST_F(MixerTest, StopFadesOverOneBufferAndRestartUsesTheNewSerial) {
     EXPECT_DOUBLE_EQ(mixer_.Status(v).position, 64.0);
 }
 
+// The device thread may skip frames: a stop published over several exchanges with no render
+// between them still fades the voice out at the next render, and an idle voice next to a playing
+// one comes back when restarted.
+TEST_F(MixerTest, AStopMissedByTheMixingSideStillFadesAndIdleVoicesRestart) {
+    const std::vector<float> dc(10000, 0.5f);
+    const int idle = Start(dc);
+    const int v = Start(dc);
+    Render(64);
+    mixer_.Control(idle).active = false;
+    mixer_.Control(v).active = false;
+    for (int i = 0; i < 3; ++i) mixer_.Exchange();
+    std::vector<float> out = Render(64);
+    EXPECT_GT(out[0], 0.8f);
+    EXPECT_LT(out[2 * 63], 0.02f);
+    EXPECT_FALSE(mixer_.Status(v).playing);
+    EXPECT_FALSE(mixer_.Status(idle).playing);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Render(64)[0], 0.0f);
+
+    ++mixer_.Control(v).serial;
+    mixer_.Control(v).active = true;
+    out = Render(64);
+    EXPECT_FLOAT_EQ(out[0], 0.5f);
+    EXPECT_TRUE(mixer_.Status(v).playing);
+    EXPECT_DOUBLE_EQ(mixer_.Status(v).position, 64.0);
+    EXPECT_FALSE(mixer_.Status(idle).playing);
+}
+
 TEST_F(MixerTest, OutputIsLimitedAndBadNumbersAreSilenced) {
     const std::vector<float> loud(100, 0.9f);
     Start(loud);
