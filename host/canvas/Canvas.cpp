@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/ComponentRoster.h"
 #include "host/Engine.h"
 #include "host/canvas/RectTransform.h"
 
@@ -127,6 +128,10 @@ void Canvas::Refresh() {
         settled = {r->anchorMin, r->anchorMax, r->pivot, parent, r->anchoredPosition_, r->written_, true};
     }
 }
+
+void Canvas::OnCreate() { GetEngine().Service<RosterOf<Canvas>>().Add(Id()); }
+
+void Canvas::OnDestroy() { GetEngine().Service<RosterOf<Canvas>>().Remove(Id()); }
 
 Canvas* Canvas::RootOf(const GameObject& object) {
     Canvas* root = nullptr;

@@ -32,6 +32,11 @@ public:
     // The topmost canvas on `object` or above it; null when there is none.
     static Canvas* RootOf(const GameObject& object);
 
+protected:
+    // The created canvases are listed in the engine's RosterOf<Canvas>.
+    void OnCreate() override;
+    void OnDestroy() override;
+
 private:
     // The rectangles of the active subtree, in hierarchy order (parents first), as of the engine's
     // structure version (switching an object on or off changes it), each with where its parent

@@ -1,11 +1,9 @@
 #include "host/render/Camera.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
-#include <vector>
 
+#include "host/ComponentRoster.h"
 #include "host/Engine.h"
 
 namespace host {
@@ -26,96 +24,6 @@ float SafeDepth(float depth) {
     if (std::fabs(depth) >= kMinDepth) return depth;
     return depth < 0.0f ? -kMinDepth : kMinDepth;
 }
-
-// The created cameras in hierarchy order. Objects change places only by being reparented, which
-// shows as a changed chain of sibling indices, so the order is worked out again only then, not
-// on every change to the scene's structure.
-class CameraList : public EngineService {
-public:
-    explicit CameraList(Engine& engine) : engine_(engine) {}
-
-    void Add(ComponentId camera) {
-        cameras_.push_back({camera, {}});
-        ordered_ = false;
-    }
-    void Remove(ComponentId camera) {
-        std::erase_if(cameras_, [camera](const Listed& listed) { return listed.camera == camera; });
-        ordered_ = false;
-    }
-
-    const std::vector<ComponentId>& InOrder() {
-        if (!ordered_ || !std::all_of(cameras_.begin(), cameras_.end(), [this](const Listed& l) { return InPlace(l); }))
-            Order();
-        return order_;
-    }
-
-private:
-    // From the camera's object up to its root: each object with its index among its siblings.
-    using Chain = std::vector<std::pair<ObjectId, size_t>>;
-    struct Listed {
-        ComponentId camera;
-        Chain chain;
-    };
-
-    const std::vector<ObjectId>& Siblings(const GameObject& object, std::vector<ObjectId>& scratch) const {
-        const GameObject* parent = object.Parent();
-        if (!parent) return engine_.RootObjects();
-        scratch.clear();
-        for (size_t i = 0; i < parent->ChildCount(); ++i) {
-            const GameObject* child = parent->Child(i);
-            scratch.push_back(child ? child->Id() : ObjectId{});
-        }
-        return scratch;
-    }
-
-    bool InPlace(const Listed& listed) const {
-        const Component* camera = engine_.Find(listed.camera);
-        const GameObject* o = camera ? &camera->Object() : nullptr;
-        for (const auto& [id, index] : listed.chain) {
-            if (!o || o->Id() != id) return false;
-            const GameObject* parent = o->Parent();
-            if (parent ? index >= parent->ChildCount() || parent->Child(index) != o
-                       : index >= engine_.RootObjects().size() || engine_.RootObjects()[index] != id)
-                return false;
-            o = parent;
-        }
-        return o == nullptr;
-    }
-
-    void Order() {
-        std::vector<ObjectId> scratch;
-        // The path from the root down: {1, sibling index} per object, then {0, component index},
-        // so an object's own components come before anything below it.
-        std::vector<std::pair<std::vector<std::pair<int, size_t>>, ComponentId>> keyed;
-        for (Listed& listed : cameras_) {
-            listed.chain.clear();
-            std::vector<std::pair<int, size_t>> path;
-            if (const Component* camera = engine_.Find(listed.camera)) {
-                const GameObject& object = camera->Object();
-                const auto& components = object.Components();
-                for (size_t i = 0; i < components.size(); ++i)
-                    if (components[i].get() == camera) path.emplace_back(0, i);
-                for (const GameObject* o = &object; o; o = o->Parent()) {
-                    const std::vector<ObjectId>& siblings = Siblings(*o, scratch);
-                    const auto index = static_cast<size_t>(std::find(siblings.begin(), siblings.end(), o->Id()) - siblings.begin());
-                    listed.chain.emplace_back(o->Id(), index);
-                    path.emplace_back(1, index);
-                }
-            }
-            std::reverse(path.begin(), path.end());
-            keyed.emplace_back(std::move(path), listed.camera);
-        }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        order_.clear();
-        for (const auto& [path, camera] : keyed) order_.push_back(camera);
-        ordered_ = true;
-    }
-
-    Engine& engine_;
-    std::vector<Listed> cameras_;
-    std::vector<ComponentId> order_;
-    bool ordered_ = false;
-};
 
 }  // namespace
 
@@ -201,13 +109,13 @@ Ray Camera::ScreenPointToRay(Vec2 screen) const {
     return ViewportPointToRay({screen.x / size.x, 1.0f - screen.y / size.y});
 }
 
-void Camera::OnCreate() { GetEngine().Service<CameraList>().Add(Id()); }
+void Camera::OnCreate() { GetEngine().Service<RosterOf<Camera>>().Add(Id()); }
 
-void Camera::OnDestroy() { GetEngine().Service<CameraList>().Remove(Id()); }
+void Camera::OnDestroy() { GetEngine().Service<RosterOf<Camera>>().Remove(Id()); }
 
 Camera* Camera::Rendering(Engine& engine) {
     Camera* firstLive = nullptr;
-    for (ComponentId id : engine.Service<CameraList>().InOrder()) {
+    for (ComponentId id : engine.Service<RosterOf<Camera>>().InOrder()) {
         auto* camera = static_cast<Camera*>(engine.Find(id));
         if (!camera || !camera->IsActiveAndEnabled()) continue;
         if (camera->isMain) return camera;
