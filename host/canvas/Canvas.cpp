@@ -76,7 +76,7 @@ void Canvas::GatherRects() {
             Entry entry = &object == &Object() ? OwnEntry(*r) : fromParent;
             entry.rect = r->Id();
             const size_t index = rects_.size();
-            entry.settled = index < before.size() && before[index].rect == entry.rect ? before[index].settled : Entry::Settled{};
+            if (index < before.size() && before[index].rect == entry.rect) entry.settled = before[index].settled;
             rects_.push_back(entry);
         }
         Entry forChildren;
@@ -88,7 +88,8 @@ void Canvas::GatherRects() {
             forChildren.canvas = canvas->Id();
         }
         for (size_t i = 0; i < object.ChildCount(); ++i)
-            if (const GameObject* child = object.Child(i); child && child->ActiveSelf()) self(self, *child, forChildren);
+            if (const GameObject* child = object.Child(i); child && child->ActiveSelf())
+                self(self, *child, forChildren);
     };
     add(add, Object(), Entry{});
     rectsVersion_ = GetEngine().StructureVersion();

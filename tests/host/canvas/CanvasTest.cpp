@@ -212,7 +212,8 @@ TEST_F(CanvasTest, RefreshSettlesAgainWhateverChangedSinceTheLastOne) {
         SCOPED_TRACE(c.name);
         host::RectTransform* panel = Panel();
         // At the panel's upper-right corner.
-        host::RectTransform* corner = AddRect(&panel->Object(), Vec2(1.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), {20, 20});
+        host::RectTransform* corner =
+            AddRect(&panel->Object(), Vec2(1.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), {20, 20});
         canvas->Refresh();
         c.change(*panel, *corner);
         canvas->Refresh();
