@@ -1,11 +1,24 @@
 #include "host/canvas/Canvas.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "host/ComponentRoster.h"
 #include "host/Engine.h"
 #include "host/canvas/RectTransform.h"
 
 namespace host {
+
+namespace {
+
+// By bits: a NaN matches itself and -0 differs from 0, so a value that might settle otherwise
+// is never taken for the one settled before.
+template <typename V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+
+}  // namespace
 
 float Canvas::ScaleFactor() const {
     const Vec2 screen = GetEngine().GetInput().ScreenSize();
@@ -51,14 +64,19 @@ Canvas::Entry Canvas::OwnEntry(const RectTransform& rect) {
 // One walk down, in hierarchy order, hands each object the frame its rectangles take: the
 // parent's first rectangle when it has one, else the parent's canvas.
 void Canvas::GatherRects() {
+    // Most structure changes happen elsewhere in the scene: a rectangle listed at the same place
+    // as before keeps what it was settled from.
+    std::vector<Entry> before = std::move(rects_);
     rects_.clear();
-    auto add = [this](auto& self, const GameObject& object, const Entry& fromParent) -> void {
+    auto add = [this, &before](auto& self, const GameObject& object, const Entry& fromParent) -> void {
         size_t first = rects_.size();
         for (const auto& c : object.Components()) {
             const auto* r = ComponentAs<RectTransform>(c.get());
             if (!r) continue;
             Entry entry = &object == &Object() ? OwnEntry(*r) : fromParent;
             entry.rect = r->Id();
+            const size_t index = rects_.size();
+            if (index < before.size() && before[index].rect == entry.rect) entry.settled = before[index].settled;
             rects_.push_back(entry);
         }
         Entry forChildren;
@@ -70,7 +88,8 @@ void Canvas::GatherRects() {
             forChildren.canvas = canvas->Id();
         }
         for (size_t i = 0; i < object.ChildCount(); ++i)
-            if (const GameObject* child = object.Child(i)) self(self, *child, forChildren);
+            if (const GameObject* child = object.Child(i); child && child->ActiveSelf())
+                self(self, *child, forChildren);
     };
     add(add, Object(), Entry{});
     rectsVersion_ = GetEngine().StructureVersion();
@@ -84,7 +103,7 @@ void Canvas::Refresh() {
     std::vector<RectTransform::ParentFrame>& frames = frames_;
     frames.assign(rects_.size(), {});
     for (size_t i = 0; i < rects_.size(); ++i) {
-        const Entry& entry = rects_[i];
+        Entry& entry = rects_[i];
         auto* r = static_cast<RectTransform*>(engine.Find(entry.rect));
         if (!r) continue;
         RectTransform::ParentFrame parent;
@@ -98,10 +117,22 @@ void Canvas::Refresh() {
                 break;
             case Entry::Frame::Ask: parent = r->Parent(); break;
         }
-        r->ResolveIn(parent);
         frames[i] = {r->SizeIn(parent), r->pivot};
+        // Fields are public and tweens write them directly: what counts is their values.
+        Entry::Settled& settled = entry.settled;
+        if (settled.valid && SameBits(settled.parent, parent) && SameBits(settled.anchorMin, r->anchorMin) &&
+            SameBits(settled.anchorMax, r->anchorMax) && SameBits(settled.pivot, r->pivot) &&
+            SameBits(settled.anchoredPosition, r->anchoredPosition_) && SameBits(settled.written, r->written_) &&
+            Vec2(r->Object().LocalPosition()) == r->written_)
+            continue;
+        r->ResolveIn(parent);
+        settled = {r->anchorMin, r->anchorMax, r->pivot, parent, r->anchoredPosition_, r->written_, true};
     }
 }
+
+void Canvas::OnCreate() { GetEngine().Service<RosterOf<Canvas>>().Add(Id()); }
+
+void Canvas::OnDestroy() { GetEngine().Service<RosterOf<Canvas>>().Remove(Id()); }
 
 Canvas* Canvas::RootOf(const GameObject& object) {
     Canvas* root = nullptr;

@@ -32,14 +32,28 @@ public:
     // The topmost canvas on `object` or above it; null when there is none.
     static Canvas* RootOf(const GameObject& object);
 
+protected:
+    // The created canvases are listed in the engine's RosterOf<Canvas>.
+    void OnCreate() override;
+    void OnDestroy() override;
+
 private:
-    // The rectangles below, in hierarchy order (parents first), as of the engine's structure
-    // version, each with where its parent frame comes from.
+    // The rectangles of the active subtree, in hierarchy order (parents first), as of the engine's
+    // structure version (switching an object on or off changes it), each with where its parent
+    // frame comes from. Inactive rectangles are settled once they are switched on again.
     struct Entry {
         ComponentId rect;
         enum class Frame { Root, ListedParent, CanvasParent, Ask } frame = Frame::Ask;
         size_t parent = 0;   // index of the parent's rectangle, for ListedParent
         ComponentId canvas;  // the parent's canvas, for CanvasParent; its own, for Root
+        // What the rectangle was last settled from: settling it again from the same values and
+        // with its object where that left it changes nothing, so it is skipped.
+        struct Settled {
+            Vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f};
+            RectTransform::ParentFrame parent;
+            Vec2 anchoredPosition{0.0f}, written{0.0f};
+            bool valid = false;
+        } settled;
     };
     static Entry OwnEntry(const RectTransform& rect);
     void GatherRects();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/ComponentRoster.h"
 #include "host/Engine.h"
 
 namespace host {
@@ -22,17 +23,6 @@ bool SameBits(const V& a, const V& b) {
 float SafeDepth(float depth) {
     if (std::fabs(depth) >= kMinDepth) return depth;
     return depth < 0.0f ? -kMinDepth : kMinDepth;
-}
-
-Camera* FirstCamera(GameObject& object, bool mainOnly) {
-    if (!object.ActiveInHierarchy()) return nullptr;
-    for (const auto& c : object.Components())
-        if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->Enabled() && (!mainOnly || cam->isMain))
-            return cam;
-    for (size_t i = 0; i < object.ChildCount(); ++i)
-        if (GameObject* child = object.Child(i))
-            if (Camera* cam = FirstCamera(*child, mainOnly)) return cam;
-    return nullptr;
 }
 
 }  // namespace
@@ -119,12 +109,19 @@ Ray Camera::ScreenPointToRay(Vec2 screen) const {
     return ViewportPointToRay({screen.x / size.x, 1.0f - screen.y / size.y});
 }
 
+void Camera::OnCreate() { GetEngine().Service<RosterOf<Camera>>().Add(Id()); }
+
+void Camera::OnDestroy() { GetEngine().Service<RosterOf<Camera>>().Remove(Id()); }
+
 Camera* Camera::Rendering(Engine& engine) {
-    for (bool mainOnly : {true, false})
-        for (ObjectId id : engine.RootObjects())
-            if (GameObject* o = engine.Find(id))
-                if (Camera* cam = FirstCamera(*o, mainOnly)) return cam;
-    return nullptr;
+    Camera* firstLive = nullptr;
+    for (ComponentId id : engine.Service<RosterOf<Camera>>().InOrder()) {
+        auto* camera = static_cast<Camera*>(engine.Find(id));
+        if (!camera || !camera->IsActiveAndEnabled()) continue;
+        if (camera->isMain) return camera;
+        if (!firstLive) firstLive = camera;
+    }
+    return firstLive;
 }
 
 }  // namespace host

@@ -48,8 +48,13 @@ public:
     Ray ScreenPointToRay(Vec2 screen) const;
 
     // The camera a frame is drawn through: the first active, enabled camera marked isMain in
-    // hierarchy order, else the first active, enabled one; null when there is none.
+    // hierarchy order, else the first active, enabled one; null when there is none. A camera
+    // counts from its creation hook on.
     static Camera* Rendering(Engine& engine);
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     float TanHalfFov() const;

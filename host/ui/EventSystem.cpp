@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "host/ComponentRoster.h"
 #include "host/Refs.h"
 #include "host/Trace.h"
 #include "host/canvas/Canvas.h"
@@ -78,7 +79,7 @@ H* Live(Engine& engine, ComponentId id) {
 
 }  // namespace
 
-EventSystem::EventSystem(Engine& engine) : engine_(engine) {
+EventSystem::EventSystem(Engine& engine) : engine_(engine), canvases_(engine.Service<RosterOf<Canvas>>()) {
     initialPointer_ = engine.GetInput().PointerPosition();
     // The physics phase follows every input hook, so whichever order the platform's hooks were
     // added in, this sees the frame's pointer fully fed and still runs before any component ticks.
@@ -88,13 +89,11 @@ EventSystem::EventSystem(Engine& engine) : engine_(engine) {
 EventSystem::~EventSystem() { engine_.RemoveHook(hook_); }
 
 void EventSystem::GatherHitTrees() const {
-    std::vector<Canvas*> canvases;
-    for (ObjectId id : engine_.RootObjects())
-        if (GameObject* root = engine_.Find(id)) root->GetComponentsInChildren(canvases);
     std::vector<HitTree> before = std::move(trees_);
     trees_.clear();
-    for (Canvas* canvas : canvases) {
-        if (!canvas->IsRoot()) continue;
+    for (ComponentId id : canvases_.InOrder()) {
+        auto* canvas = static_cast<Canvas*>(engine_.Find(id));
+        if (!canvas || !canvas->Object().ActiveInHierarchy() || !canvas->IsRoot()) continue;
         HitTree& tree = trees_.emplace_back();
         tree.canvas = canvas->Id();
         tree.nodes.reserve(64);
@@ -124,6 +123,7 @@ void EventSystem::GatherHitTrees() const {
         tree.nodes.front().stamp = 1;
     }
     canvasesVersion_ = engine_.StructureVersion();
+    rosterVersion_ = canvases_.Version();
 }
 
 // Hit objects of one canvas in draw order. A group that lets rays through skips its subtree.
@@ -164,7 +164,8 @@ void EventSystem::CollectHits(HitTree& tree, Vec2 canvasPoint, std::vector<GameO
 
 void EventSystem::RaycastAll(Vec2 screen, std::vector<GameObject*>& out) const {
     out.clear();
-    if (canvasesVersion_ != engine_.StructureVersion()) GatherHitTrees();
+    // A canvas made while creation hooks were held back is listed only once its own hook ran.
+    if (canvasesVersion_ != engine_.StructureVersion() || rosterVersion_ != canvases_.Version()) GatherHitTrees();
     std::vector<std::pair<Canvas*, HitTree*>> canvases;
     for (HitTree& tree : trees_)
         if (auto* c = static_cast<Canvas*>(engine_.Find(tree.canvas)); c && c->IsActiveAndEnabled())

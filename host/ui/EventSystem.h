@@ -20,6 +20,8 @@
 
 namespace host {
 
+class ComponentRoster;
+
 class EventSystem : public EngineService {
 public:
     // Presses closer together than this, on the same object, count as one run of clicks.
@@ -104,9 +106,11 @@ private:
     void CollectHits(HitTree& tree, Vec2 canvasPoint, std::vector<GameObject*>& out) const;
 
     // Every root canvas in the active hierarchy, in hierarchy order, with its subtree, as of the
-    // structure version.
+    // structure version and the roster's.
+    ComponentRoster& canvases_;  // made before this service, so it outlives it
     mutable std::vector<HitTree> trees_;
     mutable uint64_t canvasesVersion_ = ~uint64_t{0};
+    mutable uint64_t rosterVersion_ = ~uint64_t{0};
     mutable uint64_t lastStamp_ = 1;  // the canvas nodes' stamp
 };
 

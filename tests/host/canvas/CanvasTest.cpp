@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -174,6 +175,49 @@ TEST_F(CanvasTest, RefreshPlacesRectanglesInTheFrameOfEveryKindOfParent) {
     for (size_t i = 0; i < corners.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         ExpectVec(Vec2(corners[i]->Object().LocalPosition()), cases[i].local);
+    }
+}
+
+// Refresh leaves alone what is as it last settled it: every route by which a rectangle's inputs
+// change between two refreshes must still move it.
+TEST_F(CanvasTest, RefreshSettlesAgainWhateverChangedSinceTheLastOne) {
+    engine.GetInput().SetScreenSize({720, 1280});
+    struct Case {
+        const char* name;
+        std::function<void(host::RectTransform& panel, host::RectTransform& corner)> change;
+        Vec2 local;
+    };
+    const Case cases[] = {
+        {"anchors written directly",
+         [](host::RectTransform&, host::RectTransform& corner) { corner.anchorMin = corner.anchorMax = Vec2(0.0f); },
+         {-200, -100}},
+        {"moved by someone else, then the parent resized",
+         [this](host::RectTransform& panel, host::RectTransform& corner) {
+             corner.Object().SetLocalPosition({210, 110, 0});
+             canvas->Refresh();
+             panel.sizeDelta = {600, 400};
+         },
+         {310, 210}},
+        {"switched off while the parent resized",
+         [this](host::RectTransform& panel, host::RectTransform& corner) {
+             corner.Object().SetActive(false);
+             canvas->Refresh();
+             panel.sizeDelta = {600, 400};
+             canvas->Refresh();
+             corner.Object().SetActive(true);
+         },
+         {300, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::RectTransform* panel = Panel();
+        // At the panel's upper-right corner.
+        host::RectTransform* corner =
+            AddRect(&panel->Object(), Vec2(1.0f), Vec2(1.0f), Vec2(0.5f), Vec2(0.0f), {20, 20});
+        canvas->Refresh();
+        c.change(*panel, *corner);
+        canvas->Refresh();
+        ExpectVec(Vec2(corner->Object().LocalPosition()), c.local);
     }
 }
 

@@ -144,4 +144,23 @@ TEST_F(ProjectionTest, RenderingCameraIsTheFirstLiveOneUnlessOneIsMain) {
     EXPECT_EQ(host::Camera::Rendering(engine), nullptr);
 }
 
+// Hierarchy order, not the order cameras were made in, and it follows objects that move.
+TEST_F(ProjectionTest, RenderingCameraFollowsTheHierarchyOrder) {
+    host::GameObject* second = engine.CreateObject("second");
+    host::GameObject* child = engine.CreateObject("child", second);
+    auto* below = child->AddComponent<host::Camera>();
+    auto* above = second->AddComponent<host::Camera>();
+    camera->SetEnabled(false);
+    EXPECT_EQ(host::Camera::Rendering(engine), above);  // an object's cameras before its children's
+
+    camera->SetEnabled(true);
+    EXPECT_EQ(host::Camera::Rendering(engine), camera);
+    camera->Object().SetParent(child, false);  // now after both
+    EXPECT_EQ(host::Camera::Rendering(engine), above);
+    above->SetEnabled(false);
+    EXPECT_EQ(host::Camera::Rendering(engine), below);
+    engine.DestroyComponentNow(below);
+    EXPECT_EQ(host::Camera::Rendering(engine), camera);
+}
+
 }  // namespace

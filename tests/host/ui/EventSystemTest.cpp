@@ -179,6 +179,20 @@ TEST(EventSystem, HitTestingGoesFrontToBackAndHonoursFlags) {
          {345, 45}, "Corner"},
         {"a canvas made later is hit",
          [](Board& t) { t.Rect("Late", t.Canvas("LateCanvas", 2), {0, 0}, {50, 50}); }, {0, 0}, "Late"},
+        {"a canvas made while creation hooks were held back is hit once they ran",
+         [](Board& t) {
+             host::Engine::HookBatch batch(t.engine);
+             t.Rect("Held", t.Canvas("HeldCanvas", 2), {0, 0}, {50, 50});
+             t.HitName({0, 0});
+         },
+         {0, 0}, "Held"},
+        {"of two canvases of one order the later in the hierarchy lies over the other",
+         [](Board& t) {
+             t.Rect("Front", t.Canvas("FrontCanvas", 0), {0, 0}, {50, 50});
+             t.HitName({0, 0});
+             t.a->Parent()->SetParent(t.engine.CreateObject("Holder"), false);
+         },
+         {0, 0}, "A"},
         {"a destroyed canvas is not hit",
          [](Board& t) {
              t.engine.Destroy(t.popup->Parent());
