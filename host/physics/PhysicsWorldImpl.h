@@ -133,6 +133,9 @@ struct PhysicsWorld::JointRecord {
     uint64_t ownBodyFor = UINT64_MAX;
     ComponentId ownBody;
     BodyLink ownLink, otherLink;
+    // Found by this step's body sync, for the joint sync after it.
+    Joint* joint = nullptr;
+    Body* ownRecord = nullptr;
     // The rest pose: the joint's frame in each side's object frame (the world's for no body).
     bool posed = false;
     JointSetup posedFor;

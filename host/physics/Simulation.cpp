@@ -485,14 +485,16 @@ void PhysicsWorld::SyncBodies(double h) {
     auto dynamic = [](const Rigidbody* body) { return body && !body->isKinematic && Participates(body); };
     for (auto& b : sim.bodies) b->linked = false;
     for (auto& j : sim.joints) {
-        const auto* joint = static_cast<const Joint*>(engine_.Find(j->id));
+        auto* joint = static_cast<Joint*>(engine_.Find(j->id));
+        const Rigidbody* own = joint ? OwnBody(*j, *joint) : nullptr;
+        j->joint = joint;
+        j->ownRecord = own ? sim.FindBody(own->Id(), j->ownLink) : nullptr;
         if (!joint || !Participates(joint)) continue;
-        const Rigidbody* own = OwnBody(*j, *joint);
         const Rigidbody* other = joint->connectedBody.Get();
         // Only a dynamic side links the other; joints between kinematic limbs link nothing.
         const bool ownDynamic = dynamic(own), otherDynamic = dynamic(other);
         if (!ownDynamic && !otherDynamic) continue;
-        if (Body* b = own ? sim.FindBody(own->Id(), j->ownLink) : nullptr) b->linked = b->linked || otherDynamic;
+        if (Body* b = j->ownRecord) b->linked = b->linked || otherDynamic;
         if (Body* b = other ? sim.FindBody(other->Id(), j->otherLink) : nullptr) b->linked = b->linked || ownDynamic;
     }
 
@@ -676,9 +678,9 @@ void PhysicsWorld::SyncJoints() {
     Sim& sim = *impl_->sim;
     for (auto& jp : sim.joints) {
         JointRecord& j = *jp;
-        auto* joint = static_cast<Joint*>(engine_.Find(j.id));
-        const Rigidbody* ownBody = joint ? OwnBody(j, *joint) : nullptr;
-        Body* own = ownBody ? sim.FindBody(ownBody->Id(), j.ownLink) : nullptr;
+        // As the body sync found them this step (bodies are neither made nor freed in between).
+        Joint* joint = j.joint;
+        Body* own = j.ownRecord;
         // Most joints wait on a body out of the world (a ragdoll's kinematic limbs): the rest of
         // the joint is read only for those that may be in.
         const bool ownIn = own && own->inWorld && j.kind != 0 && Participates(joint);
@@ -699,7 +701,7 @@ void PhysicsWorld::SyncJoints() {
         if (j.constraint) sim.world.removeConstraint(j.constraint.get());
         j.constraint.reset();
 
-        const GameObject& ownObject = ownBody->Object();
+        const GameObject& ownObject = static_cast<const Rigidbody*>(engine_.Find(own->id))->Object();
         if (!j.posed || !setup.SamePose(j.posedFor)) {
             // The rest pose: both sides as they stand now.
             const Vec3 anchor = setup.anchor * ownObject.LossyScale();
