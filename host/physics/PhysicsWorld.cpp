@@ -44,6 +44,18 @@ Vec3 WorldDims(const Collider& collider) {
     return Vec3(kMinExtent);
 }
 
+Vec4 SizeFields(const Collider& collider, ColliderShape kind) {
+    switch (kind) {
+        case ColliderShape::Box: return Vec4(static_cast<const BoxCollider&>(collider).size, 0.0f);
+        case ColliderShape::Sphere: return Vec4(static_cast<const SphereCollider&>(collider).radius, 0.0f, 0.0f, 0.0f);
+        case ColliderShape::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+            return Vec4(capsule.radius, capsule.height, static_cast<float>(capsule.direction), 0.0f);
+        }
+    }
+    return Vec4(0.0f);
+}
+
 std::unique_ptr<btConvexInternalShape> MakeCapsule(Vec3 dims) {
     switch (static_cast<int>(dims.z)) {
         case 0: return std::make_unique<btCapsuleShapeX>(dims.x, 2.0f * dims.y);

@@ -22,6 +22,8 @@ inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z
 // Size of a volume in the world (world scale applied): box half extents; sphere radius in x;
 // capsule radius, half the distance between the cap centres, and the axis.
 Vec3 WorldDims(const Collider& collider);
+// The collider's own size fields (box size; sphere radius; capsule radius, height, direction).
+Vec4 SizeFields(const Collider& collider, ColliderShape kind);
 // A capsule of those dims along its axis.
 std::unique_ptr<btConvexInternalShape> MakeCapsule(Vec3 dims);
 
@@ -71,6 +73,20 @@ struct PhysicsWorld::Volume {
     Vec3 fixedCenter{0.0f};
     ComponentId partOf;  // the body whose compound holds `solid`
     BodyLink owner;      // the body the solid shape belongs to
+    // What the last sync of the solid read; while it all holds (statics and sleeping bodies)
+    // there is nothing to do but hand the same part to the body.
+    struct SolidInputs {
+        uint32_t pose = 0, ownerPose = 0;
+        ComponentId body;
+        Vec3 center{0.0f};
+        Vec4 size{0.0f};
+        float friction = 0.0f, bounciness = 0.0f;
+        int layer = 0;
+        bool operator==(const SolidInputs&) const = default;
+    };
+    bool synced = false;
+    SolidInputs syncedFrom;
+    btTransform partLocal;  // as last handed to the body
 };
 
 // One rigid body: a compound of its solid volumes, centred on the centre of mass.

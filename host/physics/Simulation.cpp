@@ -416,8 +416,27 @@ void PhysicsWorld::SyncSolids() {
                 LeaveStatic(v);
                 sim.WakeSleepersNear(v.fixed);
             }
+            v.synced = false;
             continue;
         }
+
+        const GameObject& o = c->Object();
+        const Volume::SolidInputs inputs{o.PoseVersion(),
+                                         body ? owner->Object().PoseVersion() : 0u,
+                                         body ? body->id : ComponentId{},
+                                         c->center,
+                                         SizeFields(*c, v.kind),
+                                         c->friction,
+                                         c->bounciness,
+                                         o.Layer()};
+        // The sync reads both objects' world poses, which makes them fresh: a move since then
+        // shows as a new version.
+        if (v.synced && inputs == v.syncedFrom && !simMatrixChanged_ && v.fixedInWorld == !body) {
+            if (body) body->wanted.push_back({id, v.solid.get(), v.partLocal});
+            continue;
+        }
+        v.synced = true;
+        v.syncedFrom = inputs;
 
         v.surface.friction = std::max(c->friction, 0.0f);
         v.surface.bounciness = std::clamp(c->bounciness, 0.0f, 1.0f);
@@ -446,10 +465,10 @@ void PhysicsWorld::SyncSolids() {
 
         if (body) {
             LeaveStatic(v);
-            body->wanted.push_back({id, v.solid.get(), PartPose(*c, owner->Object())});
+            v.partLocal = PartPose(*c, owner->Object());
+            body->wanted.push_back({id, v.solid.get(), v.partLocal});
             continue;
         }
-        const GameObject& o = c->Object();
         if (v.fixedInWorld && (o.Layer() != v.fixed.getUserIndex() || simMatrixChanged_)) LeaveStatic(v);
         bool moved = false;
         if (!v.fixedInWorld || v.fixedPoseVersion != o.PoseVersion() || v.fixedCenter != c->center) {
