@@ -3,7 +3,6 @@
 // owns it; hold an ObjectId (or ObjectRef) instead of a pointer across frames.
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -72,6 +71,7 @@ public:
     // --- transform -------------------------------------------------------------------------
     // World values are cached per object and worked out again only after this object or an
     // ancestor moved, so reading them in a frame where nothing moved costs no matrix product.
+    // Writing back the value already held (animation holding a pose) leaves them standing.
     Vec3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) {
         if (SameBits(localPosition_, p)) return;
@@ -197,12 +197,6 @@ private:
         Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         Vec3 scale{1.0f};
     };
-    // Writing back the value already held (animation holding a pose) leaves the cached world poses
-    // of the subtree standing; compared by bits so even the sign of a zero is kept as written.
-    template <typename V>
-    static bool SameBits(const V& a, const V& b) {
-        return std::memcmp(&a, &b, sizeof(V)) == 0;
-    }
     // Marks this object's cached world pose, and its subtree's, as out of date.
     void PoseChanged() {
         if (!(stale_ & kStalePose)) MarkSubtreeStale();

@@ -22,6 +22,13 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
+// Whether two values hold the same bits: a NaN matches itself and -0 differs from 0, so a value
+// cached from one never stands for a value that might work out otherwise.
+template <typename V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+}
+
 // Products with the same bits as glm's operators (the same operations in the same order, four
 // lanes at a time), for the per-frame transform chain, which the compiler leaves scalar otherwise.
 namespace lanes {

@@ -1,24 +1,12 @@
 #include "host/canvas/Canvas.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "host/ComponentRoster.h"
 #include "host/Engine.h"
 #include "host/canvas/RectTransform.h"
 
 namespace host {
-
-namespace {
-
-// By bits: a NaN matches itself and -0 differs from 0, so a value that might settle otherwise
-// is never taken for the one settled before.
-template <typename V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
-}
-
-}  // namespace
 
 float Canvas::ScaleFactor() const {
     const Vec2 screen = GetEngine().GetInput().ScreenSize();

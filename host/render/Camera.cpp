@@ -1,7 +1,6 @@
 #include "host/render/Camera.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "host/ComponentRoster.h"
 #include "host/Engine.h"
@@ -11,13 +10,6 @@ namespace host {
 namespace {
 
 constexpr float kMinDepth = 1e-6f;
-
-// Compared by bits: a NaN matches itself and -0 differs from 0, so nothing built from other
-// inputs is ever served.
-template <typename V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
-}
 
 // Keeps the division finite for points in the camera's own plane.
 float SafeDepth(float depth) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "host/ComponentRoster.h"
@@ -55,11 +54,6 @@ template <typename G>
 ComponentId RayGraphic(const GameObject& object) {
     if constexpr (requires(const G& g) { g.raycastTarget; }) return IdOf(object.GetComponent<G>());
     else return {};
-}
-
-template <typename V>
-bool SameBits(const V& a, const V& b) {
-    return std::memcmp(&a, &b, sizeof(V)) == 0;
 }
 
 // The nearest active, enabled component at or above `object` that implements H.
