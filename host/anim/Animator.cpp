@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "host/Engine.h"
 #include "host/Log.h"
@@ -250,7 +249,7 @@ int Animator::SampleState(const AnimLayer& layer, const Playing& playing, Sample
     const AnimationClip& clip = def_->clips[static_cast<size_t>(state.clip)];
     const double seconds = state.timeParameter >= 0 ? Normalized(layer, playing) * clip.length : playing.time;
     const float t = clip.LocalTime(seconds, state.loop);
-    const bool held = memo.clip == state.clip && std::memcmp(&memo.time, &t, sizeof t) == 0;
+    const bool held = memo.clip == state.clip && SameBits(memo.time, t);
     memo.clip = state.clip;
     memo.time = t;
     for (const AnimationTrack& track : clip.tracks) {
@@ -261,7 +260,7 @@ int Animator::SampleState(const AnimLayer& layer, const Playing& playing, Sample
 }
 
 Quat Animator::Rotation(SampleMemo& memo, size_t node, Vec3 euler) {
-    if (!memo.formed[node] || std::memcmp(&memo.euler[node], &euler, sizeof euler) != 0) {
+    if (!memo.formed[node] || !SameBits(memo.euler[node], euler)) {
         memo.euler[node] = euler;
         memo.rotation[node] = QuatFromEuler(euler);
         memo.formed[node] = 1;
