@@ -229,7 +229,13 @@ void PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
             out.push_back(Less(a.id, b.id) ? PairKey{a.id, b.id} : PairKey{b.id, a.id});
         }
     }
+    if (out == scratch_.found) {
+        out = scratch_.foundSorted;
+        return;
+    }
+    scratch_.found = out;
     std::sort(out.begin(), out.end(), PairLess);
+    scratch_.foundSorted = out;
 }
 
 bool PhysicsWorld::PairLess(const PairKey& x, const PairKey& y) {
@@ -251,6 +257,7 @@ void PhysicsWorld::Step() {
     std::vector<PairKey>& enters = scratch_.enters;
     exits.clear();
     enters.clear();
+    if (current == touching_) return;
     std::set_difference(touching_.begin(), touching_.end(), current.begin(), current.end(),
                         std::back_inserter(exits), PairLess);
     std::set_difference(current.begin(), current.end(), touching_.begin(), touching_.end(),

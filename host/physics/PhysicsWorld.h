@@ -93,6 +93,7 @@ private:
     struct BodyLink;
     struct PairKey {
         ComponentId a, b;  // a before b
+        bool operator==(const PairKey&) const = default;
     };
 
     static bool PairLess(const PairKey& x, const PairKey& y);
@@ -140,6 +141,9 @@ private:
     std::vector<PairKey> touching_;  // sorted
     struct {
         std::vector<PairKey> current, exits, enters;
+        // The last sweep's pairs as found and as sorted: the same pairs found in the same order
+        // (volumes touching for good) need no sorting.
+        std::vector<PairKey> found, foundSorted;
     } scratch_;  // Step's lists, kept for their capacity
     uint64_t bodyBuilds_ = 0;
 };
