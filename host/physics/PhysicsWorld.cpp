@@ -166,10 +166,11 @@ void PhysicsWorld::SyncVolumes() {
             continue;
         }
         const GameObject& o = c->Object();
-        const Vec3 dims = WorldDims(*c);
-        if (!v.placed || v.poseVersion != o.PoseVersion() || v.center != c->center || dims != v.dims) {
-            v.dims = dims;
-            v.placement = PlaceShape(v.kind, dims, Vec3(o.LocalToWorld() * Vec4(c->center, 1.0f)), o.Rotation());
+        // Its world size follows from the size fields and the pose (world scale) alone.
+        const Vec4 size = SizeFields(*c, v.kind);
+        if (!v.placed || v.poseVersion != o.PoseVersion() || v.center != c->center || size != v.size) {
+            v.size = size;
+            v.placement = PlaceShape(v.kind, WorldDims(*c), Vec3(o.LocalToWorld() * Vec4(c->center, 1.0f)), o.Rotation());
             v.placed = true;
             v.poseVersion = o.PoseVersion();
             v.center = c->center;

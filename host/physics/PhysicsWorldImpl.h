@@ -50,11 +50,11 @@ struct PhysicsWorld::Volume {
     bool trigger = false;
     bool active = false;  // takes part in detection
     ColliderShape kind = ColliderShape::Box;
-    Vec3 dims{0.0f};  // WorldDims
     // What the placement was worked out from; while they hold the volume has not moved.
     bool placed = false;
     uint32_t poseVersion = 0;
     Vec3 center{0.0f};
+    Vec4 size{0.0f};  // SizeFields
     PlacedShape placement;
     float sweepLower = 0.0f, sweepUpper = 0.0f;  // its bounds along the sweep's axis
     // The rigid body it belongs to, found again when the hierarchy changes.
