@@ -120,7 +120,7 @@ private:
     void SyncJoints();
     void WriteBack();
     // Whether the coming steps could move nothing but the kinematic bodies.
-    bool Quiet() const;
+    bool Quiet();
     void RebuildBody(Body& body, Rigidbody& component);
     void DropJointsOf(const Body& body);
     void LeaveStatic(Volume& v);

@@ -121,6 +121,20 @@ struct PhysicsWorld::Body {
     ObjectId writtenParent;
     // Kinematic glide over the frame's steps.
     btTransform glideFrom, glideTo;
+    // The bounds of the shape at a glide's end, for the next glide's start.
+    struct PoseBounds {
+        btTransform pose;
+        btVector3 lo, hi;
+        bool known = false;
+        bool Holds(const btTransform& at) const {
+            const btMatrix3x3& x = pose.getBasis();
+            const btMatrix3x3& y = at.getBasis();
+            auto same = [](const btVector3& p, const btVector3& q) { return p.x() == q.x() && p.y() == q.y() && p.z() == q.z(); };
+            return known && same(pose.getOrigin(), at.getOrigin()) && same(x[0], y[0]) && same(x[1], y[1]) && same(x[2], y[2]);
+        }
+    } glideBounds;
+    Vec3 gravity{0.0f};  // as last given to Bullet
+    bool gravitySet = false;
 };
 
 // What a joint was built from; a change rebuilds it.
@@ -191,6 +205,7 @@ struct PhysicsWorld::Sim {
     std::unordered_map<ComponentId, Body*> byId;
     uint64_t bodiesVersion = 0;  // counts bodies added and removed
     std::vector<std::unique_ptr<JointRecord>> joints;  // in creation order
+    std::vector<std::pair<btVector3, btVector3>> sleeperBounds;  // Quiet's scratch
     double pending = 0.0;  // scaled seconds not yet stepped
     bool staleFixed = false;  // some static volume has fixedBoundsStale
     bool idle = false;     // steps were skipped for want of a dynamic body

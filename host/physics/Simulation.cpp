@@ -374,27 +374,43 @@ void PhysicsWorld::Simulate(float dt) {
     WriteBack();
 }
 
-bool PhysicsWorld::Quiet() const {
-    const Sim& sim = *impl_->sim;
+bool PhysicsWorld::Quiet() {
+    Sim& sim = *impl_->sim;
     if (sim.world.getNumConstraints() > 0) return false;
     for (const auto& b : sim.bodies)
         if (b->inWorld && !b->kinematic && b->rb->isActive()) return false;
+    // Each sleeper's bounds once, however many kinematic bodies pass it.
+    auto& sleepers = sim.sleeperBounds;
+    bool gathered = false;
     for (const auto& k : sim.bodies) {
         if (!k->inWorld || !k->kinematic || k->parts.empty()) continue;
+        if (!gathered) {
+            sleepers.clear();
+            for (const auto& b : sim.bodies) {
+                if (!b->inWorld || b->kinematic || b->parts.empty()) continue;
+                btVector3 lo, hi;
+                b->rb->getAabb(lo, hi);
+                sleepers.push_back({lo, hi});
+            }
+            gathered = true;
+        }
         btVector3 lo, hi, lo2, hi2;
         const btCollisionShape* shape = k->rb->getCollisionShape();
-        shape->getAabb(k->glideFrom, lo, hi);
+        // A glide that ended where it was aimed starts this frame from the bounds found for it.
+        if (k->glideBounds.Holds(k->glideFrom)) {
+            lo = k->glideBounds.lo;
+            hi = k->glideBounds.hi;
+        } else {
+            shape->getAabb(k->glideFrom, lo, hi);
+        }
         shape->getAabb(k->glideTo, lo2, hi2);
+        k->glideBounds = {k->glideTo, lo2, hi2, true};
         lo.setMin(lo2);
         hi.setMax(hi2);
         lo -= btVector3(kContactReach, kContactReach, kContactReach);
         hi += btVector3(kContactReach, kContactReach, kContactReach);
-        for (const auto& b : sim.bodies) {
-            if (!b->inWorld || b->kinematic || b->parts.empty()) continue;
-            btVector3 blo, bhi;
-            b->rb->getAabb(blo, bhi);
+        for (const auto& [blo, bhi] : sleepers)
             if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) return false;
-        }
     }
     return true;
 }
@@ -536,7 +552,8 @@ void PhysicsWorld::SyncBodies(double h) {
         std::sort(b.wanted.begin(), b.wanted.end(),
                   [](const Body::Part& x, const Body::Part& y) { return Less(x.collider, y.collider); });
         const GameObject& o = body->Object();
-        const ObjectId parent = o.Parent() ? o.Parent()->Id() : ObjectId{};
+        const GameObject* parentObject = o.Parent();
+        const ObjectId parent = parentObject ? parentObject->Id() : ObjectId{};
         if (b.dirty || !b.inWorld || !b.WantedAsBuilt() || body->isKinematic != b.kinematic ||
             std::max(body->mass, kTinyMass) != b.mass || o.Layer() != b.layer || simMatrixChanged_) {
             RebuildBody(b, *body);
@@ -552,7 +569,11 @@ void PhysicsWorld::SyncBodies(double h) {
         b.writtenRotation = o.LocalRotation();
         b.writtenParent = parent;
 
-        rb.setGravity(body->useGravity ? ToBt(gravity_) : btVector3(0, 0, 0));
+        if (const Vec3 gravity = body->useGravity ? gravity_ : Vec3(0.0f); !b.gravitySet || !SameBits(gravity, b.gravity)) {
+            rb.setGravity(ToBt(gravity));
+            b.gravity = gravity;
+            b.gravitySet = true;
+        }
         if (const Vec3 damped(body->drag, body->angularDrag, static_cast<float>(h)); damped != b.dampedFor) {
             rb.setDamping(Damping(body->drag, h), Damping(body->angularDrag, h));
             b.dampedFor = damped;
@@ -688,6 +709,8 @@ void PhysicsWorld::RebuildBody(Body& b, Rigidbody& body) {
         mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
     }
     sim.world.addRigidBody(&rb, group, mask);
+    b.gravitySet = false;  // Bullet gave a dynamic body the world's gravity
+    b.glideBounds.known = false;
     rb.forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     rb.setDeactivationTime(0.0f);
     b.inWorld = true;
