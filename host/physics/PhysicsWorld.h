@@ -101,6 +101,8 @@ private:
     void RemoveCollider(ComponentId id);
     void AddBody(Rigidbody& body);
     void RemoveBody(ComponentId id);
+    // Works out the velocity of a body whose glide was left for its reading (see WriteBack).
+    void SettleVelocity(const Rigidbody& body);
     void AddJoint(Joint& joint);
     void RemoveJoint(ComponentId id);
     Collider* Resolve(ComponentId id) const;
@@ -118,7 +120,7 @@ private:
     void SyncSolids();
     void SyncBodies(double step);  // step: seconds of each of this frame's steps
     void SyncJoints();
-    void WriteBack();
+    void WriteBack(bool stepped, double h);
     // Whether the coming steps could move nothing but the kinematic bodies.
     bool Quiet();
     void RebuildBody(Body& body, Rigidbody& component);

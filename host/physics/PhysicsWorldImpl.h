@@ -134,6 +134,11 @@ struct PhysicsWorld::Body {
         }
     } glideBounds;
     Vec3 gravity{0.0f};  // as last given to Bullet
+    // The motion of its last glide without a step: its velocity is worked out from it only
+    // when read (Rigidbody::Velocity), Bullet's own way.
+    bool motionKept = false;
+    btTransform motionFrom, motionTo;
+    btScalar motionStep = 0.0f;
     bool gravitySet = false;
 };
 
@@ -206,6 +211,8 @@ struct PhysicsWorld::Sim {
     uint64_t bodiesVersion = 0;  // counts bodies added and removed
     std::vector<std::unique_ptr<JointRecord>> joints;  // in creation order
     std::vector<std::pair<btVector3, btVector3>> sleeperBounds;  // Quiet's scratch
+    // Stands in for a kinematic body whose velocity is worked out after the fact.
+    btRigidBody motionProbe{btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, nullptr)};
     double pending = 0.0;  // scaled seconds not yet stepped
     bool staleFixed = false;  // some static volume has fixedBoundsStale
     bool idle = false;     // steps were skipped for want of a dynamic body

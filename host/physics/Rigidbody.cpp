@@ -28,12 +28,19 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
     pendingForce_ = pendingAcceleration_ = pendingImpulse_ = pendingVelocity_ = pendingDelta_ = Vec3(0.0f);
 }
 
+void Rigidbody::WorkOutVelocity() const {
+    if (PhysicsWorld* world = PhysicsWorld::Find(GetEngine())) world->SettleVelocity(*this);
+    velocityFromMotion_ = false;
+}
+
 void Rigidbody::SetVelocity(Vec3 v) {
+    SettleVelocity();  // the angular velocity stays as it was
     velocity_ = v;
     velocitySet_ = true;
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
+    SettleVelocity();
     angularVelocity_ = w;
     velocitySet_ = true;
 }

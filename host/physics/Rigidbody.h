@@ -55,10 +55,16 @@ public:
     // World units per second, as of the last step or as set since. A kinematic body's is worked
     // out from its motion while it matters to a dynamic one (it has a solid volume or a joint to
     // one) at the steps that run.
-    Vec3 Velocity() const { return velocity_; }
+    Vec3 Velocity() const {
+        SettleVelocity();
+        return velocity_;
+    }
     void SetVelocity(Vec3 v);
     // Radians per second about the world axes.
-    Vec3 AngularVelocity() const { return angularVelocity_; }
+    Vec3 AngularVelocity() const {
+        SettleVelocity();
+        return angularVelocity_;
+    }
     void SetAngularVelocity(Vec3 w);
 
     // Queued for the next step (see ForceMode); ignored while the body is kinematic.
@@ -77,9 +83,16 @@ private:
     friend class PhysicsWorld;
     // Turns what AddForce queued into one velocity change for the next step, over dt seconds.
     void FoldForces(float dt);
+    // A kinematic body gliding while nothing is awake has its velocity worked out from its
+    // motion when it is read, not at every step.
+    void SettleVelocity() const {
+        if (velocityFromMotion_) WorkOutVelocity();
+    }
+    void WorkOutVelocity() const;
 
-    Vec3 velocity_{0.0f};
-    Vec3 angularVelocity_{0.0f};
+    mutable Vec3 velocity_{0.0f};
+    mutable Vec3 angularVelocity_{0.0f};
+    mutable bool velocityFromMotion_ = false;  // the physics world holds the motion to work it out from
     bool velocitySet_ = false;  // velocity_ / angularVelocity_ were set since the last step
     Vec3 pendingForce_{0.0f};         // Force
     Vec3 pendingAcceleration_{0.0f};  // Acceleration

@@ -238,6 +238,7 @@ void PhysicsWorld::RemoveBody(ComponentId id) {
     Sim* sim = impl_->sim.get();
     Body* body = sim ? sim->FindBody(id) : nullptr;
     if (!body) return;
+    if (auto* component = static_cast<Rigidbody*>(engine_.Find(id))) component->SettleVelocity();
     DropJointsOf(*body);
     if (body->inWorld) {
         sim->world.removeRigidBody(body->rb.get());
@@ -364,14 +365,16 @@ void PhysicsWorld::Simulate(float dt) {
             btTransform pose;
             pose.setOrigin(b->glideFrom.getOrigin().lerp(b->glideTo.getOrigin(), t));
             pose.setRotation(b->glideFrom.getRotation().slerp(b->glideTo.getRotation(), t));
+            // Bullet works the velocity out from the pose before to the pose after; a step
+            // that does not run leaves that to WriteBack.
+            b->rb->setInterpolationWorldTransform(b->rb->getWorldTransform());
             b->rb->setWorldTransform(pose);
-            if (quiet) b->rb->saveKinematicState(static_cast<btScalar>(h));
         }
         // One fixed step per call (no maximum): the stepping above is Bullet's own, without its
         // float accumulator, which drops a step now and then when frame times sum to whole steps.
         if (!quiet) sim.world.stepSimulation(static_cast<btScalar>(h), 0);
     }
-    WriteBack();
+    WriteBack(!quiet, h);
 }
 
 bool PhysicsWorld::Quiet() {
@@ -608,6 +611,7 @@ void PhysicsWorld::SyncBodies(double h) {
 }
 
 void PhysicsWorld::RebuildBody(Body& b, Rigidbody& body) {
+    body.SettleVelocity();
     Sim& sim = *impl_->sim;
     btRigidBody& rb = *b.rb;
     const bool wasIn = b.inWorld;
@@ -779,7 +783,20 @@ void PhysicsWorld::SyncJoints() {
     }
 }
 
-void PhysicsWorld::WriteBack() {
+void PhysicsWorld::SettleVelocity(const Rigidbody& body) {
+    Sim* sim = impl_->sim.get();
+    Body* b = sim ? sim->FindBody(body.Id()) : nullptr;
+    if (!b || !b->motionKept) return;
+    btRigidBody& probe = sim->motionProbe;
+    probe.setInterpolationWorldTransform(b->motionFrom);
+    probe.setWorldTransform(b->motionTo);
+    probe.saveKinematicState(b->motionStep);
+    body.velocity_ = FromBt(probe.getLinearVelocity());
+    body.angularVelocity_ = FromBt(probe.getAngularVelocity());
+    b->motionKept = false;
+}
+
+void PhysicsWorld::WriteBack(bool stepped, double h) {
     Sim& sim = *impl_->sim;
     std::vector<std::pair<int, Body*>> moved;
     for (auto& bp : sim.bodies) {
@@ -787,6 +804,18 @@ void PhysicsWorld::WriteBack() {
         if (!b.inWorld) continue;
         auto* body = static_cast<Rigidbody*>(engine_.Find(b.id));
         if (!body) continue;
+        if (b.kinematic && !stepped) {
+            // Glided without a step: nothing is awake to feel its velocity, which is worked out
+            // only if someone reads it.
+            b.motionFrom = b.rb->getInterpolationWorldTransform();
+            b.motionTo = b.rb->getWorldTransform();
+            b.motionStep = static_cast<btScalar>(h);
+            b.motionKept = true;
+            body->velocityFromMotion_ = true;
+            continue;
+        }
+        b.motionKept = false;
+        body->velocityFromMotion_ = false;
         body->velocity_ = FromBt(b.rb->getLinearVelocity());
         body->angularVelocity_ = FromBt(b.rb->getAngularVelocity());
         if (b.kinematic || !b.rb->isActive()) continue;

@@ -348,6 +348,37 @@ TEST_F(DynamicsTest, ASleepingBodyWakesWhenAKinematicBodyComesUpToIt) {
     EXPECT_GT(box->Object().Position().x, rest.x + 0.5f);  // woken and shoved ahead
 }
 
+TEST_F(DynamicsTest, AKinematicBodyGlidingWhileAllSleepReportsItsMotionWhenRead) {
+    host::Engine engine;
+    Stage(engine);
+    Dropped<host::BoxCollider>(engine, {0, 0.5f, 0});
+    host::Rigidbody* paddle = nullptr;
+    Dropped<host::BoxCollider>(engine, {-8, 0.5f, 0}, &paddle);
+    paddle->isKinematic = true;
+    Play(engine, 3);  // the box falls asleep: the paddle's glides run without a step
+
+    // Carried at 2 m/s and turned at 1 rad/s, read only after many frames and again later.
+    host::GameObject& o = paddle->Object();
+    for (int i = 1; i <= 30; ++i) {
+        const float t = static_cast<float>(i) / 60;
+        o.SetPosition({-8.0f + 2.0f * t, 0.5f, 0});
+        o.SetRotation(glm::angleAxis(t, Vec3(0, 1, 0)));
+        engine.Frame(1.0f / 60);
+    }
+    EXPECT_NEAR(paddle->Velocity().x, 2, 1e-3f);
+    EXPECT_NEAR(paddle->AngularVelocity().y, 1, 5e-3f);
+    engine.Frame(1.0f / 60);  // held still
+    EXPECT_NEAR(glm::length(paddle->Velocity()), 0, 1e-4f);
+    EXPECT_NEAR(glm::length(paddle->AngularVelocity()), 0, 1e-4f);
+
+    // Switched off, it keeps the velocity of its last glide.
+    o.SetPosition(o.Position() + Vec3(0, 0, 0.05f));
+    engine.Frame(1.0f / 60);
+    paddle->SetEnabled(false);
+    engine.Frame(1.0f / 60);
+    EXPECT_NEAR(paddle->Velocity().z, 3, 1e-3f);
+}
+
 TEST_F(DynamicsTest, ABreathingKinematicBodyKeepsItsShapeAndAResizedOneIsRemade) {
     host::Engine engine;
     Stage(engine);
