@@ -86,11 +86,11 @@ btTransform PartPose(const Collider& c, const GameObject& bodyObject) {
     Mat4 m(1.0f);
     Quat q(1.0f, 0.0f, 0.0f, 0.0f);
     for (const GameObject* o = &c.Object(); o && o != &bodyObject; o = o->Parent()) {
-        m = o->LocalMatrix() * m;
-        q = o->LocalRotation() * q;
+        m = Product(o->LocalMatrix(), m);
+        q = Product(o->LocalRotation(), q);
     }
-    m = glm::scale(Mat4(1.0f), bodyObject.LossyScale()) * m;
-    return Pose(Vec3(m * Vec4(c.center, 1.0f)), q);
+    m = Product(glm::scale(Mat4(1.0f), bodyObject.LossyScale()), m);
+    return Pose(Vec3(Product(m, Vec4(c.center, 1.0f))), q);
 }
 
 // Farther than Bullet looks for contacts (its bounds carry margins and a breaking distance).
