@@ -154,13 +154,20 @@ void PhysicsWorld::RemoveCollider(ComponentId id) {
 
 // --- the step ---------------------------------------------------------------------------------
 
+void PhysicsWorld::FindColliders() {
+    for (auto& [id, v] : impl_->volumes) {
+        v->collider = Resolve(id);
+        v->taking = Participates(v->collider);
+    }
+}
+
 void PhysicsWorld::SyncVolumes() {
     auto& sweep = impl_->sweep;
     bool left = false;
     for (auto& [id, vp] : impl_->volumes) {
         Volume& v = *vp;
-        Collider* c = Resolve(id);
-        if (!Participates(c)) {
+        Collider* c = v.collider;
+        if (!v.taking) {
             left = left || v.active;
             v.active = false;
             continue;
@@ -247,6 +254,7 @@ bool PhysicsWorld::PairLess(const PairKey& x, const PairKey& y) {
 }
 
 void PhysicsWorld::Step() {
+    FindColliders();
     if (impl_->sim) Simulate(engine_.GetTime().deltaTime);
 
     SyncVolumes();
@@ -322,6 +330,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, in
                                                    bool includeTriggers) {
     std::vector<Collider*> result;
     if (radius < 0.0f) return result;
+    FindColliders();
     SyncVolumes();
     const PlacedShape query = PlaceShape(ColliderShape::Sphere, Vec3(std::max(radius, kMinExtent), 0.0f, 0.0f),
                                          center, Quat(1.0f, 0.0f, 0.0f, 0.0f));

@@ -130,6 +130,7 @@ private:
     void DetachPart(Volume& v);
 
     // --- detection ---
+    void FindColliders();
     void SyncVolumes();
     void CollectPairs(std::vector<PairKey>& out);
     void Deliver(const PairKey& pair, bool enter);

@@ -42,6 +42,10 @@ struct SolidSurface {
 
 // One collider: its placement for detection, and its solid shape in the simulation.
 struct PhysicsWorld::Volume {
+    // Its collider and whether it takes part, found once per step for both halves (no handler
+    // runs in between to change them).
+    Collider* collider = nullptr;
+    bool taking = false;
     // --- detection, as of the last sync ---
     ComponentId id;
     ObjectId object;

@@ -424,8 +424,8 @@ void PhysicsWorld::SyncSolids() {
 
     for (auto& [id, vp] : impl_->volumes) {
         Volume& v = *vp;
-        Collider* c = Resolve(id);
-        bool solid = Participates(c) && !c->isTrigger;
+        Collider* c = v.collider;
+        bool solid = v.taking && !c->isTrigger;
         Rigidbody* owner = solid ? AttachedBody(v, *c) : nullptr;
         Body* body = owner ? sim.FindBody(owner->Id(), v.owner) : nullptr;
         // A switched-off body takes its shapes out of the simulation with it.
