@@ -52,14 +52,23 @@ bool BoxesOverlap(const PlacedShape& x, const PlacedShape& y) {
     return true;
 }
 
+// Column `axis` of glm::mat3_cast(q), worked out as it works it out.
+Vec3 RotatedAxis(Quat q, int axis) {
+    switch (axis) {
+        case 0: return Vec3(1.0f - 2.0f * (q.y * q.y + q.z * q.z), 2.0f * (q.x * q.y + q.w * q.z), 2.0f * (q.x * q.z - q.w * q.y));
+        case 1: return Vec3(2.0f * (q.x * q.y - q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z), 2.0f * (q.y * q.z + q.w * q.x));
+        default: return Vec3(2.0f * (q.x * q.z + q.w * q.y), 2.0f * (q.y * q.z - q.w * q.x), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+    }
+}
+
 }  // namespace
 
 PlacedShape PlaceShape(ColliderShape kind, Vec3 dims, Vec3 center, Quat rotation) {
     PlacedShape s;
     s.kind = kind;
     s.center = center;
-    s.axes = glm::mat3_cast(rotation);
     if (kind == ColliderShape::Box) {
+        s.axes = glm::mat3_cast(rotation);
         s.halfExtents = dims;
         const Vec3 reach = glm::abs(s.axes[0]) * dims.x + glm::abs(s.axes[1]) * dims.y + glm::abs(s.axes[2]) * dims.z;
         s.lower = center - reach;
@@ -68,7 +77,7 @@ PlacedShape PlaceShape(ColliderShape kind, Vec3 dims, Vec3 center, Quat rotation
     }
     s.radius = dims.x;
     Vec3 half(0.0f);
-    if (kind == ColliderShape::Capsule) half = s.axes[std::clamp(static_cast<int>(dims.z), 0, 2)] * dims.y;
+    if (kind == ColliderShape::Capsule) half = RotatedAxis(rotation, std::clamp(static_cast<int>(dims.z), 0, 2)) * dims.y;
     s.segmentA = center - half;
     s.segmentB = center + half;
     s.lower = glm::min(s.segmentA, s.segmentB) - Vec3(s.radius);

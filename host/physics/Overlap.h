@@ -12,7 +12,8 @@ namespace host {
 struct PlacedShape {
     ColliderShape kind = ColliderShape::Box;
     Vec3 center{0.0f};
-    // Box: the unit axes in the world (columns) and the half extents along them.
+    // Box: the unit axes in the world (columns; left as the identity for round volumes) and the
+    // half extents along them.
     glm::mat3 axes{1.0f};
     Vec3 halfExtents{0.0f};
     // Sphere and capsule: the segment of centres (one point for a sphere) and the radius.

@@ -177,7 +177,7 @@ void PhysicsWorld::SyncVolumes() {
         const Vec4 size = SizeFields(*c, v.kind);
         if (!v.placed || v.poseVersion != o.PoseVersion() || v.center != c->center || size != v.size) {
             v.size = size;
-            v.placement = PlaceShape(v.kind, WorldDims(*c), Vec3(o.LocalToWorld() * Vec4(c->center, 1.0f)), o.Rotation());
+            v.placement = PlaceShape(v.kind, WorldDims(*c), Vec3(Product(o.LocalToWorld(), Vec4(c->center, 1.0f))), o.Rotation());
             v.placed = true;
             v.poseVersion = o.PoseVersion();
             v.center = c->center;
