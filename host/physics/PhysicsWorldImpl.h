@@ -104,6 +104,10 @@ struct PhysicsWorld::Body {
     };
 
     ComponentId id;
+    // Its component and whether it is dynamic and taking part, found at the start of each
+    // simulation step (nothing is made or freed before its end).
+    Rigidbody* component = nullptr;
+    bool dynamic = false;
     btCompoundShape compound{false};  // a handful of children: no tree
     std::unique_ptr<btRigidBody> rb;
     std::vector<Part> parts;   // as built

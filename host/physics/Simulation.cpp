@@ -311,8 +311,10 @@ void PhysicsWorld::Simulate(float dt) {
     bool anyDynamic = false;
     for (auto& b : sim.bodies) {
         auto* body = static_cast<Rigidbody*>(engine_.Find(b->id));
+        b->component = body;
+        b->dynamic = body && !body->isKinematic && Participates(body);
         if (!body) continue;
-        anyDynamic = anyDynamic || (!body->isKinematic && Participates(body));
+        anyDynamic = anyDynamic || b->dynamic;
         if (body->isKinematic) {
             body->pendingForce_ = body->pendingAcceleration_ = body->pendingImpulse_ = body->pendingVelocity_ =
                 body->pendingDelta_ = Vec3(0.0f);
@@ -520,7 +522,6 @@ void PhysicsWorld::SyncSolids() {
 
 void PhysicsWorld::SyncBodies(double h) {
     Sim& sim = *impl_->sim;
-    auto dynamic = [](const Rigidbody* body) { return body && !body->isKinematic && Participates(body); };
     for (auto& b : sim.bodies) b->linked = false;
     for (auto& j : sim.joints) {
         auto* joint = static_cast<Joint*>(engine_.Find(j->id));
@@ -528,17 +529,18 @@ void PhysicsWorld::SyncBodies(double h) {
         j->joint = joint;
         j->ownRecord = own ? sim.FindBody(own->Id(), j->ownLink) : nullptr;
         if (!joint || !Participates(joint)) continue;
-        const Rigidbody* other = joint->connectedBody.Get();
+        const Rigidbody* otherBody = joint->connectedBody.Get();
+        Body* other = otherBody ? sim.FindBody(otherBody->Id(), j->otherLink) : nullptr;
         // Only a dynamic side links the other; joints between kinematic limbs link nothing.
-        const bool ownDynamic = dynamic(own), otherDynamic = dynamic(other);
+        const bool ownDynamic = j->ownRecord && j->ownRecord->dynamic, otherDynamic = other && other->dynamic;
         if (!ownDynamic && !otherDynamic) continue;
         if (Body* b = j->ownRecord) b->linked = b->linked || otherDynamic;
-        if (Body* b = other ? sim.FindBody(other->Id(), j->otherLink) : nullptr) b->linked = b->linked || ownDynamic;
+        if (other) other->linked = other->linked || ownDynamic;
     }
 
     for (auto& bp : sim.bodies) {
         Body& b = *bp;
-        auto* body = static_cast<Rigidbody*>(engine_.Find(b.id));
+        Rigidbody* body = b.component;
         btRigidBody& rb = *b.rb;
         // A kinematic body with no solid volume matters only to a dynamic body it is joined to:
         // otherwise it stays out (limbs of a ragdoll waiting as animated triggers cost nothing).
@@ -802,7 +804,7 @@ void PhysicsWorld::WriteBack(bool stepped, double h) {
     for (auto& bp : sim.bodies) {
         Body& b = *bp;
         if (!b.inWorld) continue;
-        auto* body = static_cast<Rigidbody*>(engine_.Find(b.id));
+        Rigidbody* body = b.component;
         if (!body) continue;
         if (b.kinematic && !stepped) {
             // Glided without a step: nothing is awake to feel its velocity, which is worked out
