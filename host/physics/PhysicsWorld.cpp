@@ -177,6 +177,7 @@ void PhysicsWorld::SyncVolumes() {
         const Vec4 size = SizeFields(*c, v.kind);
         if (!v.placed || v.poseVersion != o.PoseVersion() || v.center != c->center || size != v.size) {
             v.size = size;
+            ++v.placements;
             v.placement = PlaceShape(v.kind, WorldDims(*c), Vec3(Product(o.LocalToWorld(), Vec4(c->center, 1.0f))), o.Rotation());
             v.placed = true;
             v.poseVersion = o.PoseVersion();
@@ -227,13 +228,12 @@ void PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
     const auto& sweep = impl_->sweep;
     const size_t n = sweep.size();
     for (size_t i = 0; i < n; ++i) {
-        const Volume& a = *sweep[i];
+        Volume& a = *sweep[i];
         const float reach = a.sweepUpper;
         for (size_t j = i + 1; j < n && sweep[j]->sweepLower <= reach; ++j) {
-            const Volume& b = *sweep[j];
+            Volume& b = *sweep[j];
             // Bounds first: most volumes in reach along one axis are apart along another.
-            if (!BoundsOverlap(a.placement, b.placement) || !Counts(a, b) || !ShapesOverlap(a.placement, b.placement))
-                continue;
+            if (!BoundsOverlap(a.placement, b.placement) || !Counts(a, b) || !Touching(a, b)) continue;
             out.push_back(Less(a.id, b.id) ? PairKey{a.id, b.id} : PairKey{b.id, a.id});
         }
     }
@@ -244,6 +244,35 @@ void PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
     scratch_.found = out;
     std::sort(out.begin(), out.end(), PairLess);
     scratch_.foundSorted = out;
+}
+
+bool PhysicsWorld::Touching(Volume& a, Volume& b) {
+    constexpr size_t kMaxTested = 8;
+    Volume& keeper = Less(a.id, b.id) ? a : b;
+    const Volume& other = &keeper == &a ? b : a;
+    Volume::Tested* entry = nullptr;
+    for (Volume::Tested& t : keeper.tested)
+        if (t.other == other.id) {
+            if (t.placements == keeper.placements && t.otherPlacements == other.placements &&
+                t.keeperFirst == (&keeper == &a))
+                return t.touching;
+            entry = &t;
+            break;
+        }
+    if (!entry) {
+        if (keeper.tested.size() < kMaxTested) {
+            entry = &keeper.tested.emplace_back();
+        } else {
+            entry = &keeper.tested[keeper.testedNext];
+            keeper.testedNext = (keeper.testedNext + 1) % kMaxTested;
+        }
+        entry->other = other.id;
+    }
+    entry->placements = keeper.placements;
+    entry->otherPlacements = other.placements;
+    entry->keeperFirst = &keeper == &a;
+    entry->touching = ShapesOverlap(a.placement, b.placement);
+    return entry->touching;
 }
 
 bool PhysicsWorld::PairLess(const PairKey& x, const PairKey& y) {

@@ -133,6 +133,7 @@ private:
     void FindColliders();
     void SyncVolumes();
     void CollectPairs(std::vector<PairKey>& out);
+    static bool Touching(Volume& a, Volume& b);
     void Deliver(const PairKey& pair, bool enter);
     void DeliverSide(ObjectId object, ComponentId other, bool enter);
 

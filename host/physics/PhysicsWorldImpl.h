@@ -60,7 +60,18 @@ struct PhysicsWorld::Volume {
     Vec3 center{0.0f};
     Vec4 size{0.0f};  // SizeFields
     PlacedShape placement;
+    uint32_t placements = 0;  // counts changes of `placement`
     float sweepLower = 0.0f, sweepUpper = 0.0f;  // its bounds along the sweep's axis
+    // Exact tests against volumes of a higher id, kept while neither is placed again: volumes
+    // at rest (the stage, props, a foot standing still) are not tested again step after step.
+    struct Tested {
+        ComponentId other;
+        uint32_t placements = 0, otherPlacements = 0;
+        bool keeperFirst = false;  // the order the two were tested in (the test's rounding follows it)
+        bool touching = false;
+    };
+    std::vector<Tested> tested;
+    size_t testedNext = 0;  // the entry given up next once there are kMaxTested
     // The rigid body it belongs to, found again when the hierarchy changes.
     uint64_t attachedFor = UINT64_MAX;  // Engine::StructureVersion it was found at
     ComponentId attached;
