@@ -333,6 +333,14 @@ TEST_F(TriggerTest, PairsOfVolumesThatStayPutKeepTheirStateUntilOneMoves) {
     holder->SetLocalPosition({0, 4, 0});
     Frame();
     EXPECT_EQ(g_events, (std::vector<std::string>{"box-far", "far-box"}));
+
+    // Back in place, then made smaller without moving: the size alone ends the pair.
+    holder->SetLocalPosition({0, 0, 0});
+    Frame();
+    g_events.clear();
+    far->GetComponent<host::SphereCollider>()->radius = 0.1f;
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"box-far", "far-box"}));
 }
 
 // An animated limb's capsule changes size every frame while staying in the world: its bounds and
