@@ -334,13 +334,21 @@ TEST_F(TriggerTest, PairsOfVolumesThatStayPutKeepTheirStateUntilOneMoves) {
     Frame();
     EXPECT_EQ(g_events, (std::vector<std::string>{"box-far", "far-box"}));
 
-    // Back in place, then made smaller without moving: the size alone ends the pair.
-    holder->SetLocalPosition({0, 0, 0});
-    Frame();
+    // Off a turned box's edge, inside its bounds but clear of it (0.35 from its face): growing
+    // and shrinking where it stands starts and ends the pair, however long both were still.
     g_events.clear();
-    far->GetComponent<host::SphereCollider>()->radius = 0.1f;
-    Frame();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"box-far", "far-box"}));
+    holder->SetLocalPosition({0, 0, 0});
+    box->SetRotation(glm::angleAxis(glm::radians(45.0f), host::Vec3(0, 0, 1)));
+    far->SetPosition({0.6f, 0.6f, 0});
+    auto* sphere = far->GetComponent<host::SphereCollider>();
+    sphere->radius = 0.1f;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(g_events.empty());
+    for (const float radius : {0.4f, 0.1f}) {
+        sphere->radius = radius;
+        for (int i = 0; i < 3; ++i) Frame();
+    }
+    EXPECT_EQ(g_events, (std::vector<std::string>{"box+far", "far+box", "box-far", "far-box"}));
 }
 
 // An animated limb's capsule changes size every frame while staying in the world: its bounds and
