@@ -175,7 +175,8 @@ void PhysicsWorld::SyncVolumes() {
         const GameObject& o = c->Object();
         // Its world size follows from the size fields and the pose (world scale) alone.
         const Vec4 size = SizeFields(*c, v.kind);
-        if (!v.placed || v.poseVersion != o.PoseVersion() || v.center != c->center || size != v.size) {
+        v.placedNow = !v.placed || v.poseVersion != o.PoseVersion() || v.center != c->center || size != v.size;
+        if (v.placedNow) {
             v.size = size;
             ++v.placements;
             v.placement = PlaceShape(v.kind, WorldDims(*c), Vec3(Product(o.LocalToWorld(), Vec4(c->center, 1.0f))), o.Rotation());
@@ -247,6 +248,8 @@ void PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
 }
 
 bool PhysicsWorld::Touching(Volume& a, Volume& b) {
+    // A volume placed this step has no test to reuse: looking would only cost.
+    if (a.placedNow || b.placedNow) return ShapesOverlap(a.placement, b.placement);
     constexpr size_t kMaxTested = 8;
     Volume& keeper = Less(a.id, b.id) ? a : b;
     const Volume& other = &keeper == &a ? b : a;

@@ -61,6 +61,7 @@ struct PhysicsWorld::Volume {
     Vec4 size{0.0f};  // SizeFields
     PlacedShape placement;
     uint32_t placements = 0;  // counts changes of `placement`
+    bool placedNow = false;   // by this sync
     float sweepLower = 0.0f, sweepUpper = 0.0f;  // its bounds along the sweep's axis
     // Exact tests against volumes of a higher id, kept while neither is placed again: volumes
     // at rest (the stage, props, a foot standing still) are not tested again step after step.
