@@ -65,6 +65,11 @@ Vec3 RotatedAxis(Quat q, int axis) {
 
 PlacedShape PlaceShape(ColliderShape kind, Vec3 dims, Vec3 center, Quat rotation) {
     PlacedShape s;
+    PlaceShape(s, kind, dims, center, rotation);
+    return s;
+}
+
+void PlaceShape(PlacedShape& s, ColliderShape kind, Vec3 dims, Vec3 center, Quat rotation) {
     s.kind = kind;
     s.center = center;
     if (kind == ColliderShape::Box) {
@@ -73,7 +78,7 @@ PlacedShape PlaceShape(ColliderShape kind, Vec3 dims, Vec3 center, Quat rotation
         const Vec3 reach = glm::abs(s.axes[0]) * dims.x + glm::abs(s.axes[1]) * dims.y + glm::abs(s.axes[2]) * dims.z;
         s.lower = center - reach;
         s.upper = center + reach;
-        return s;
+        return;
     }
     s.radius = dims.x;
     Vec3 half(0.0f);
@@ -82,7 +87,6 @@ PlacedShape PlaceShape(ColliderShape kind, Vec3 dims, Vec3 center, Quat rotation
     s.segmentB = center + half;
     s.lower = glm::min(s.segmentA, s.segmentB) - Vec3(s.radius);
     s.upper = glm::max(s.segmentA, s.segmentB) + Vec3(s.radius);
-    return s;
 }
 
 // Closest points of two segments, clamped to both (the usual parametric solution).

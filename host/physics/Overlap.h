@@ -26,6 +26,9 @@ struct PlacedShape {
 // `dims` as the physics world sizes volumes: box half extents; sphere radius in x; capsule radius,
 // half the distance between its cap centres and its local axis (0, 1, 2).
 PlacedShape PlaceShape(ColliderShape kind, Vec3 dims, Vec3 center, Quat rotation);
+// The same in place, writing only the fields of `kind` (a volume placed again every frame keeps
+// its kind).
+void PlaceShape(PlacedShape& shape, ColliderShape kind, Vec3 dims, Vec3 center, Quat rotation);
 
 inline bool BoundsOverlap(const PlacedShape& x, const PlacedShape& y) {
     return x.lower.x <= y.upper.x && y.lower.x <= x.upper.x && x.lower.y <= y.upper.y &&

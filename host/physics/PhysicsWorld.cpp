@@ -179,7 +179,8 @@ void PhysicsWorld::SyncVolumes() {
         if (v.placedNow) {
             v.size = size;
             ++v.placements;
-            v.placement = PlaceShape(v.kind, WorldDims(*c), Vec3(Product(o.LocalToWorld(), Vec4(c->center, 1.0f))), o.Rotation());
+            PlaceShape(v.placement, v.kind, WorldDims(*c), Vec3(Product(o.LocalToWorld(), Vec4(c->center, 1.0f))),
+                       o.Rotation());
             v.placed = true;
             v.poseVersion = o.PoseVersion();
             v.center = c->center;
