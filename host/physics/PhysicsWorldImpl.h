@@ -19,6 +19,18 @@ inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
+// from.slerp(to, t), to the bit. At the end of a glide (t = 1, nearly every frame) Bullet's
+// weights are sin(0) / sin(a) = 0 and sin(+-a) / sin(a) = +-1 exactly, so the angle need not be
+// worked out.
+inline btQuaternion GlideTurn(const btQuaternion& from, const btQuaternion& to, btScalar t) {
+    if (t != btScalar(1)) return from.slerp(to, t);
+    const btScalar product = from.dot(to) / btSqrt(from.length2() * to.length2());
+    if (!(btFabs(product) < btScalar(1.0 - SIMD_EPSILON))) return from;
+    const btScalar s0 = btScalar(0), s1 = product < 0 ? btScalar(-1) : btScalar(1);
+    return btQuaternion(from.x() * s0 + to.x() * s1, from.y() * s0 + to.y() * s1, from.z() * s0 + to.z() * s1,
+                        from.w() * s0 + to.w() * s1);
+}
+
 // Size of a volume in the world (world scale applied): box half extents; sphere radius in x;
 // capsule radius, half the distance between the cap centres, and the axis.
 Vec3 WorldDims(const Collider& collider);

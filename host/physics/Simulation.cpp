@@ -366,7 +366,7 @@ void PhysicsWorld::Simulate(float dt) {
             if (!b->inWorld || !b->kinematic) continue;
             btTransform pose;
             pose.setOrigin(b->glideFrom.getOrigin().lerp(b->glideTo.getOrigin(), t));
-            pose.setRotation(b->glideFrom.getRotation().slerp(b->glideTo.getRotation(), t));
+            pose.setRotation(GlideTurn(b->glideFrom.getRotation(), b->glideTo.getRotation(), t));
             // Bullet works the velocity out from the pose before to the pose after; a step
             // that does not run leaves that to WriteBack.
             b->rb->setInterpolationWorldTransform(b->rb->getWorldTransform());

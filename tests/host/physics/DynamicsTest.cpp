@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "host/Log.h"
 #include "host/physics/Collider.h"
 #include "host/physics/PhysicsWorld.h"
+#include "host/physics/PhysicsWorldImpl.h"
 #include "host/physics/Rigidbody.h"
 
 namespace {
@@ -346,6 +349,25 @@ TEST_F(DynamicsTest, ASleepingBodyWakesWhenAKinematicBodyComesUpToIt) {
         }
     }
     EXPECT_GT(box->Object().Position().x, rest.x + 0.5f);  // woken and shoved ahead
+}
+
+// A kinematic glide's turn skips Bullet's angle at a step's end: it must still be Bullet's slerp
+// to the bit, for turns from frame-sized to half a circle, either sign of the dot product.
+TEST(GlideTurnTest, MatchesBulletsSlerpToTheBit) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const float turns[] = {0.0f, 1e-6f, 1e-3f, 0.05f, 1.0f, 3.0f};
+    for (int i = 0; i < 2000; ++i) {
+        const btVector3 axis = btVector3(unit(random), unit(random), unit(random)).normalized();
+        const btQuaternion from(axis, 3.0f * unit(random));
+        const btVector3 other = btVector3(unit(random), unit(random), unit(random)).normalized();
+        btQuaternion to = btQuaternion(other, turns[i % 6]) * from;
+        if (i % 3 == 0) to = -to;  // the same turn the long way round
+        for (const btScalar t : {btScalar(1), btScalar(0.5f)}) {
+            const btQuaternion want = from.slerp(to, t), got = host::GlideTurn(from, to, t);
+            EXPECT_EQ(std::memcmp(&want, &got, 4 * sizeof(btScalar)), 0) << i << " at " << t;
+        }
+    }
 }
 
 TEST_F(DynamicsTest, AKinematicBodyGlidingWhileAllSleepReportsItsMotionWhenRead) {
