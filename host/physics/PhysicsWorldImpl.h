@@ -153,18 +153,6 @@ struct PhysicsWorld::Body {
     ObjectId writtenParent;
     // Kinematic glide over the frame's steps.
     btTransform glideFrom, glideTo;
-    // The bounds of the shape at a glide's end, for the next glide's start.
-    struct PoseBounds {
-        btTransform pose;
-        btVector3 lo, hi;
-        bool known = false;
-        bool Holds(const btTransform& at) const {
-            const btMatrix3x3& x = pose.getBasis();
-            const btMatrix3x3& y = at.getBasis();
-            auto same = [](const btVector3& p, const btVector3& q) { return p.x() == q.x() && p.y() == q.y() && p.z() == q.z(); };
-            return known && same(pose.getOrigin(), at.getOrigin()) && same(x[0], y[0]) && same(x[1], y[1]) && same(x[2], y[2]);
-        }
-    } glideBounds;
     Vec3 gravity{0.0f};  // as last given to Bullet
     // The motion of its last glide without a step: its velocity is worked out from it only
     // when read (Rigidbody::Velocity), Bullet's own way.

@@ -401,15 +401,8 @@ bool PhysicsWorld::Quiet() {
         }
         btVector3 lo, hi, lo2, hi2;
         const btCollisionShape* shape = k->rb->getCollisionShape();
-        // A glide that ended where it was aimed starts this frame from the bounds found for it.
-        if (k->glideBounds.Holds(k->glideFrom)) {
-            lo = k->glideBounds.lo;
-            hi = k->glideBounds.hi;
-        } else {
-            shape->getAabb(k->glideFrom, lo, hi);
-        }
+        shape->getAabb(k->glideFrom, lo, hi);
         shape->getAabb(k->glideTo, lo2, hi2);
-        k->glideBounds = {k->glideTo, lo2, hi2, true};
         lo.setMin(lo2);
         hi.setMax(hi2);
         lo -= btVector3(kContactReach, kContactReach, kContactReach);
@@ -716,7 +709,6 @@ void PhysicsWorld::RebuildBody(Body& b, Rigidbody& body) {
     }
     sim.world.addRigidBody(&rb, group, mask);
     b.gravitySet = false;  // Bullet gave a dynamic body the world's gravity
-    b.glideBounds.known = false;
     rb.forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     rb.setDeactivationTime(0.0f);
     b.inWorld = true;
