@@ -118,12 +118,12 @@ Collider* PhysicsWorld::Resolve(ComponentId id) const {
 }
 
 Rigidbody* PhysicsWorld::AttachedBody(Volume& v, const Collider& collider) {
+    // Nothing is made or freed while the structure version holds, so the pointer holds with it.
     if (v.attachedFor != engine_.StructureVersion()) {
-        const Rigidbody* body = collider.AttachedRigidbody();
-        v.attached = body ? body->Id() : ComponentId{};
+        v.attachedBody = collider.AttachedRigidbody();
         v.attachedFor = engine_.StructureVersion();
     }
-    return v.attached ? static_cast<Rigidbody*>(engine_.Find(v.attached)) : nullptr;
+    return v.attachedBody;
 }
 
 // --- registration -----------------------------------------------------------------------------

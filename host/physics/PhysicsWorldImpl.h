@@ -87,7 +87,7 @@ struct PhysicsWorld::Volume {
     size_t testedNext = 0;  // the entry given up next once there are kMaxTested
     // The rigid body it belongs to, found again when the hierarchy changes.
     uint64_t attachedFor = UINT64_MAX;  // Engine::StructureVersion it was found at
-    ComponentId attached;
+    Rigidbody* attachedBody = nullptr;
 
     // --- simulation, while the volume is solid ---
     SolidSurface surface;
@@ -186,7 +186,7 @@ struct PhysicsWorld::JointRecord {
     int ownRevision = 0, otherRevision = 0;
     // The rigid body on the joint's object, found again when the hierarchy changes.
     uint64_t ownBodyFor = UINT64_MAX;
-    ComponentId ownBody;
+    Rigidbody* ownBody = nullptr;
     BodyLink ownLink, otherLink;
     // Found by this step's body sync, for the joint sync after it.
     Joint* joint = nullptr;

@@ -170,12 +170,12 @@ bool PhysicsWorld::Body::WantedAsBuilt() const {
 }
 
 Rigidbody* PhysicsWorld::OwnBody(JointRecord& j, const Joint& joint) {
+    // Held while the structure version holds (nothing is made or freed before it changes).
     if (j.ownBodyFor != engine_.StructureVersion()) {
-        const Rigidbody* body = joint.Object().GetComponent<Rigidbody>();
-        j.ownBody = body ? body->Id() : ComponentId{};
+        j.ownBody = joint.Object().GetComponent<Rigidbody>();
         j.ownBodyFor = engine_.StructureVersion();
     }
-    return j.ownBody ? static_cast<Rigidbody*>(engine_.Find(j.ownBody)) : nullptr;
+    return j.ownBody;
 }
 
 bool PhysicsWorld::Sim::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
