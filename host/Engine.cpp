@@ -34,12 +34,9 @@ const TypeInfo* RegisteredType(const std::type_info& cppType) {
 }
 }  // namespace
 
-Engine* Engine::Current() { return g_current; }
-uint32_t CurrentEngineSerial() { return g_current ? g_current->Serial() : 0; }
+constinit thread_local CurrentHandles g_currentHandles;
 
-GameObject* ResolveObject(ObjectId id) { return g_current ? g_current->Find(id) : nullptr; }
-Component* ResolveComponent(ComponentId id) { return g_current ? g_current->Find(id) : nullptr; }
-ComponentId IdOf(const Component* component) { return component ? component->Id() : ComponentId{}; }
+Engine* Engine::Current() { return g_current; }
 ObjectRef::ObjectRef(const GameObject* object)
     : id_(object ? object->Id() : ObjectId{}), engine_(CurrentEngineSerial()) {}
 
@@ -52,6 +49,7 @@ Engine::Engine(EngineConfig config)
       tweener_(std::make_unique<Tweener>(&objects_)),
       assets_(std::make_unique<AssetDatabase>(config_.assetsRoot)) {
     g_current = this;
+    g_currentHandles = {serial_, &objects_, &components_};
     SetLogTrace(trace_.get());
     prefs_->SetTrace(trace_.get());
     if (!config_.dataDir.empty()) {
@@ -72,7 +70,10 @@ Engine::~Engine() {
     while (!services_.empty()) services_.pop_back();
     trace_->Close();
     SetLogTrace(nullptr);
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this) {
+        g_current = nullptr;
+        g_currentHandles = {};
+    }
 }
 
 // --- objects --------------------------------------------------------------------------------------
