@@ -542,20 +542,38 @@ void Engine::RunTicks(bool late) {
     const size_t phase = late ? 1 : 0;
     const uint8_t bit = late ? 2 : 1;
     const std::vector<ComponentId>& list = tickLists_[phase];
-    std::vector<uint32_t>& ready = readyTicks_[phase];
+    std::vector<ReadyTick>& ready = readyTicks_[phase];
+    const auto isReady = [](const Component* c) { return c && c->started_ && c->IsActiveAndEnabled(); };
     // Most listed components wait on inactive objects; the walk visits only the ready ones,
     // gathered again after anything that can ready one.
     if (ticksStale_ & bit) {
         ready.clear();
         for (size_t i = 0; i < list.size(); ++i)
-            if (const Component* c = Find(list[i]); c && c->started_ && c->IsActiveAndEnabled())
-                ready.push_back(static_cast<uint32_t>(i));
+            if (Component* c = Find(list[i]); isReady(c)) ready.push_back({static_cast<uint32_t>(i), c});
         ticksStale_ &= static_cast<uint8_t>(~bit);
+        readyChecked_[phase] = unreadyVersion_;
+    } else if (readyChecked_[phase] != unreadyVersion_) {
+        // Only those switched off, disabled or destroyed since drop out: readying one marks the
+        // list stale instead.
+        std::erase_if(ready, [&](const ReadyTick& tick) { return !isReady(Find(list[tick.position])); });
+        readyChecked_[phase] = unreadyVersion_;
     }
     const size_t count = list.size();
     for (size_t k = 0; k < ready.size(); ++k) {
-        const size_t i = ready[k];
-        TickListed(list[i], late);
+        const size_t i = ready[k].position;
+        if (readyChecked_[phase] == unreadyVersion_) {
+            // Nothing was switched off, disabled or destroyed since the list was checked.
+            Component& c = *ready[k].component;
+            if (late) c.OnLateTick();
+            else c.OnTick();
+            if (readyChecked_[phase] == unreadyVersion_) {
+                if (!(c.tickHooks_ & bit)) pruneTickList_ = true;
+            } else if (const Component* after = Find(list[i]); after && !(after->tickHooks_ & bit)) {
+                pruneTickList_ = true;
+            }
+        } else {
+            TickListed(list[i], late);
+        }
         if (ticksStale_ & bit) {
             // A hook may have readied one further down the list: the rest is checked one by one.
             for (size_t j = i + 1; j < count; ++j) TickListed(list[j], late);
