@@ -142,6 +142,8 @@ void Engine::DestroyComponentNow(Component* component) {
     if (!component || !components_.Alive(component->id_)) return;
     StructureChanged();
     GameObject& owner = *component->object_;
+    // Lists gathered by subtree version hold the first component of each kind on an object.
+    owner.SubtreeChanged();
     TearDownComponent(*component);
     // Freed here, unless a hook of the tear-down already destroyed it now itself.
     auto& list = owner.components_;
