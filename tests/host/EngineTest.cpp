@@ -211,6 +211,35 @@ TEST_F(EngineTest, AReadyComponentMadeUnreadyBetweenFramesGetsNoTick) {
     }
 }
 
+// Components made and destroyed over several frames keep ticking in creation order, each once.
+TEST_F(EngineTest, TicksKeepCreationOrderWhileComponentsComeAndGo) {
+    std::vector<Recorder*> made;
+    auto make = [&](const char* tag) { made.push_back(AddRecorder(engine.CreateObject(tag), tag)); };
+    auto ticks = [&] {
+        g_log.clear();
+        engine.Frame(1.0f / 60);
+        std::vector<std::string> out;
+        for (const std::string& s : g_log)
+            if (s.size() > 5 && s.compare(s.size() - 5, 5, ".tick") == 0) out.push_back(s.substr(0, s.size() - 5));
+        return out;
+    };
+    make("a");
+    make("b");
+    make("c");
+    ticks();
+    EXPECT_EQ(ticks(), (std::vector<std::string>{"a", "b", "c"}));
+    engine.Destroy(&made[1]->Object());
+    make("d");
+    EXPECT_EQ(ticks(), (std::vector<std::string>{"a", "b", "c", "d"})) << "b goes after the frame";
+    make("e");
+    EXPECT_EQ(ticks(), (std::vector<std::string>{"a", "c", "d", "e"}));
+    engine.DestroyComponentNow(made[0]);
+    engine.Destroy(&made[3]->Object());
+    EXPECT_EQ(ticks(), (std::vector<std::string>{"c", "d", "e"}));
+    make("f");
+    EXPECT_EQ(ticks(), (std::vector<std::string>{"c", "e", "f"}));
+}
+
 // Enables another component from its tick.
 // A class first used before it is registered gets its registered type from then on.
 class LateRegistered : public host::Component {};
