@@ -15,8 +15,10 @@ void Component::SetEnabled(bool enabled) {
     if (enabled) {
         engine.ComponentEnabled();
         engine.EnableComponent(*this);
+    } else {
+        engine.ComponentDisabled();
+        engine.DisableComponent(*this);
     }
-    else engine.DisableComponent(*this);
 }
 
 // Reached only by classes without their own hook: the engine stops calling it.

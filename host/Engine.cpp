@@ -34,12 +34,9 @@ const TypeInfo* RegisteredType(const std::type_info& cppType) {
 }
 }  // namespace
 
-Engine* Engine::Current() { return g_current; }
-uint32_t CurrentEngineSerial() { return g_current ? g_current->Serial() : 0; }
+constinit thread_local CurrentHandles g_currentHandles;
 
-GameObject* ResolveObject(ObjectId id) { return g_current ? g_current->Find(id) : nullptr; }
-Component* ResolveComponent(ComponentId id) { return g_current ? g_current->Find(id) : nullptr; }
-ComponentId IdOf(const Component* component) { return component ? component->Id() : ComponentId{}; }
+Engine* Engine::Current() { return g_current; }
 ObjectRef::ObjectRef(const GameObject* object)
     : id_(object ? object->Id() : ObjectId{}), engine_(CurrentEngineSerial()) {}
 
@@ -52,6 +49,7 @@ Engine::Engine(EngineConfig config)
       tweener_(std::make_unique<Tweener>(&objects_)),
       assets_(std::make_unique<AssetDatabase>(config_.assetsRoot)) {
     g_current = this;
+    g_currentHandles = {serial_, &objects_, &components_};
     SetLogTrace(trace_.get());
     prefs_->SetTrace(trace_.get());
     if (!config_.dataDir.empty()) {
@@ -72,7 +70,10 @@ Engine::~Engine() {
     while (!services_.empty()) services_.pop_back();
     trace_->Close();
     SetLogTrace(nullptr);
-    if (g_current == this) g_current = nullptr;
+    if (g_current == this) {
+        g_current = nullptr;
+        g_currentHandles = {};
+    }
 }
 
 // --- objects --------------------------------------------------------------------------------------
@@ -141,6 +142,8 @@ void Engine::DestroyComponentNow(Component* component) {
     if (!component || !components_.Alive(component->id_)) return;
     StructureChanged();
     GameObject& owner = *component->object_;
+    // Lists gathered by subtree version hold the first component of each kind on an object.
+    owner.SubtreeChanged();
     TearDownComponent(*component);
     // Freed here, unless a hook of the tear-down already destroyed it now itself.
     auto& list = owner.components_;
@@ -541,20 +544,38 @@ void Engine::RunTicks(bool late) {
     const size_t phase = late ? 1 : 0;
     const uint8_t bit = late ? 2 : 1;
     const std::vector<ComponentId>& list = tickLists_[phase];
-    std::vector<uint32_t>& ready = readyTicks_[phase];
+    std::vector<ReadyTick>& ready = readyTicks_[phase];
+    const auto isReady = [](const Component* c) { return c && c->started_ && c->IsActiveAndEnabled(); };
     // Most listed components wait on inactive objects; the walk visits only the ready ones,
     // gathered again after anything that can ready one.
     if (ticksStale_ & bit) {
         ready.clear();
         for (size_t i = 0; i < list.size(); ++i)
-            if (const Component* c = Find(list[i]); c && c->started_ && c->IsActiveAndEnabled())
-                ready.push_back(static_cast<uint32_t>(i));
+            if (Component* c = Find(list[i]); isReady(c)) ready.push_back({static_cast<uint32_t>(i), c});
         ticksStale_ &= static_cast<uint8_t>(~bit);
+        readyChecked_[phase] = unreadyVersion_;
+    } else if (readyChecked_[phase] != unreadyVersion_) {
+        // Only those switched off, disabled or destroyed since drop out: readying one marks the
+        // list stale instead.
+        std::erase_if(ready, [&](const ReadyTick& tick) { return !isReady(Find(list[tick.position])); });
+        readyChecked_[phase] = unreadyVersion_;
     }
     const size_t count = list.size();
     for (size_t k = 0; k < ready.size(); ++k) {
-        const size_t i = ready[k];
-        TickListed(list[i], late);
+        const size_t i = ready[k].position;
+        if (readyChecked_[phase] == unreadyVersion_) {
+            // Nothing was switched off, disabled or destroyed since the list was checked.
+            Component& c = *ready[k].component;
+            if (late) c.OnLateTick();
+            else c.OnTick();
+            if (readyChecked_[phase] == unreadyVersion_) {
+                if (!(c.tickHooks_ & bit)) pruneTickList_ = true;
+            } else if (const Component* after = Find(list[i]); after && !(after->tickHooks_ & bit)) {
+                pruneTickList_ = true;
+            }
+        } else {
+            TickListed(list[i], late);
+        }
         if (ticksStale_ & bit) {
             // A hook may have readied one further down the list: the rest is checked one by one.
             for (size_t j = i + 1; j < count; ++j) TickListed(list[j], late);

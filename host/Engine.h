@@ -222,12 +222,14 @@ private:
     // and start mark them stale themselves).
     void StructureChanged() {
         ++structureVersion_;
+        ++unreadyVersion_;
         firstFramesDirty_ = true;
     }
     void ComponentEnabled() {
         firstFramesDirty_ = true;
         ticksStale_ = 3;
     }
+    void ComponentDisabled() { ++unreadyVersion_; }
     void TickListed(ComponentId id, bool late);
     GameObject* FindObjectBelow(ObjectId id, std::string_view name, GameObject*& inactiveMatch) const;
     void RegisterObject(GameObject& object);
@@ -272,8 +274,16 @@ private:
     std::vector<ComponentId> tickLists_[2];
     // Positions in the tick lists of the components that were started, active and enabled when
     // gathered; out of date (bit per late flag) after anything that can ready another.
-    std::vector<uint32_t> readyTicks_[2];
+    struct ReadyTick {
+        uint32_t position;
+        Component* component;  // to be read only while the list is known to hold
+    };
+    std::vector<ReadyTick> readyTicks_[2];
     uint8_t ticksStale_ = 3;
+    // Changes whenever a ready component may have stopped being ready or been freed (every
+    // structure change, every disable). The ready lists are known to hold as of readyChecked_.
+    uint64_t unreadyVersion_ = 0;
+    uint64_t readyChecked_[2] = {~uint64_t{0}, ~uint64_t{0}};
     std::vector<ComponentId> pendingFirst_;   // created, not yet started
     bool firstFramesDirty_ = false;           // something may have made a pending one ready
     std::vector<ObjectId> destroyQueue_;

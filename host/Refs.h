@@ -17,13 +17,28 @@ class Component;
 class GameObject;
 class ObjectTemplate;
 
+// What references resolve against: the current engine's serial and handle tables (all empty
+// while there is none), kept by the engine so resolving needs no call into it.
+struct CurrentHandles {
+    uint32_t serial = 0;
+    const SlotTable<ObjectId, GameObject>* objects = nullptr;
+    const SlotTable<ComponentId, Component>* components = nullptr;
+};
+extern constinit thread_local CurrentHandles g_currentHandles;
+
 // Live object or component of the current engine, or null.
-GameObject* ResolveObject(ObjectId id);
-Component* ResolveComponent(ComponentId id);
-ComponentId IdOf(const Component* component);
+inline GameObject* ResolveObject(ObjectId id) {
+    const auto* objects = g_currentHandles.objects;
+    return objects ? objects->Get(id) : nullptr;
+}
+inline Component* ResolveComponent(ComponentId id) {
+    const auto* components = g_currentHandles.components;
+    return components ? components->Get(id) : nullptr;
+}
+inline ComponentId IdOf(const Component* component) { return component ? component->Id() : ComponentId{}; }
 // Serial of the current engine (0 for none). References remember the engine they were made in,
 // so a static reference (a scene singleton) kept from an earlier engine never finds anything.
-uint32_t CurrentEngineSerial();
+inline uint32_t CurrentEngineSerial() { return g_currentHandles.serial; }
 
 class ObjectRef {
 public:

@@ -44,7 +44,8 @@ void TweenPosition::SetValue(host::Vec3 value) {
     curValue_ = value;
     const host::Vec3 offset = relative ? OriginPos() : host::Vec3(0.0f);
     if (host::RectTransform* rect = Rect()) {
-        const host::Vec2 p = rect->AnchoredPosition();
+        // With both axes driven, where the rectangle sits now does not count.
+        const host::Vec2 p = x && y ? host::Vec2(0.0f) : rect->AnchoredPosition();
         rect->SetAnchoredPosition({x ? value.x + offset.x : p.x, y ? value.y + offset.y : p.y});
         return;
     }

@@ -80,14 +80,19 @@ void Canvas::GatherRects() {
                 self(self, *child, forChildren);
     };
     add(add, Object(), Entry{});
-    rectsVersion_ = GetEngine().StructureVersion();
 }
 
 // Parents come before their children, so each rectangle's parent frame is taken from the pass
 // instead of being worked out again up the hierarchy; the values are the ones Resolve would find.
 void Canvas::Refresh() {
     Engine& engine = GetEngine();
-    if (rectsVersion_ != engine.StructureVersion()) GatherRects();
+    const GameObject* top = &Object();
+    while (const GameObject* parent = top->Parent()) top = parent;
+    if (rectsTop_ != top->Id() || rectsVersion_ != top->SubtreeVersion()) {
+        GatherRects();
+        rectsTop_ = top->Id();
+        rectsVersion_ = top->SubtreeVersion();
+    }
     std::vector<RectTransform::ParentFrame>& frames = frames_;
     frames.assign(rects_.size(), {});
     for (size_t i = 0; i < rects_.size(); ++i) {

@@ -38,9 +38,10 @@ protected:
     void OnDestroy() override;
 
 private:
-    // The rectangles of the active subtree, in hierarchy order (parents first), as of the engine's
-    // structure version (switching an object on or off changes it), each with where its parent
-    // frame comes from. Inactive rectangles are settled once they are switched on again.
+    // The rectangles of the active subtree, in hierarchy order (parents first), as of the subtree
+    // version of the hierarchy's top object (switching an object on or off changes it), each with
+    // where its parent frame comes from. Inactive rectangles are settled once they are switched
+    // on again.
     struct Entry {
         ComponentId rect;
         enum class Frame { Root, ListedParent, CanvasParent, Ask } frame = Frame::Ask;
@@ -59,6 +60,9 @@ private:
     void GatherRects();
     std::vector<Entry> rects_;
     std::vector<RectTransform::ParentFrame> frames_;  // each rectangle's own frame, kept between refreshes
+    // Everything the list is gathered from lies below the top object: changes elsewhere in the
+    // scene leave it be, and what was destroyed since is gone from look-ups by id.
+    ObjectId rectsTop_;
     uint64_t rectsVersion_ = ~uint64_t{0};
 };
 

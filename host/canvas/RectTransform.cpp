@@ -9,9 +9,8 @@ namespace host {
 
 void RectTransform::OnCreate() { Resolve(); }
 
-const RectTransform::Links& RectTransform::Linked() const {
+const RectTransform::Links& RectTransform::Relink() const {
     Engine& engine = GetEngine();
-    if (links_.version == engine.StructureVersion()) return links_;
     links_ = {};
     const GameObject* top = nullptr;
     for (const GameObject* o = &Object(); o; o = o->Parent())

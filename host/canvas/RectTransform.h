@@ -6,6 +6,7 @@
 // When the rectangle is created its authored anchored position decides where it starts.
 
 #include "host/Component.h"
+#include "host/Engine.h"
 #include "host/MathTypes.h"
 
 namespace host {
@@ -89,7 +90,9 @@ private:
         ComponentId parentRect;    // the parent's first rectangle
         ComponentId parentCanvas;  // the parent's first canvas, when it has no rectangle
     };
-    const Links& Linked() const;
+    // Most calls find the links current: that test is inlined, the walk is not.
+    const Links& Linked() const { return links_.version == GetEngine().StructureVersion() ? links_ : Relink(); }
+    const Links& Relink() const;
     mutable Links links_;
 
     // Reading a rectangle settles it first; what settling changes is the object's own position

@@ -97,7 +97,7 @@ void EventSystem::GatherHitTrees() const {
         const std::vector<HitNode>* old = &kNone;
         for (const HitTree& t : before)
             if (t.canvas == tree.canvas) old = &t.nodes;
-        // Only active objects are listed: switching one on or off changes the structure version.
+        // Only active objects are listed: switching one on or off changes the subtree version.
         auto add = [&tree, old](auto& self, const GameObject& object, uint32_t parent) -> void {
             const auto index = static_cast<uint32_t>(tree.nodes.size());
             HitNode& node = index < old->size() && (*old)[index].object == object.Id() && (*old)[index].parent == parent
@@ -116,8 +116,25 @@ void EventSystem::GatherHitTrees() const {
         add(add, canvas->Object(), 0);
         tree.nodes.front().stamp = 1;
     }
-    canvasesVersion_ = engine_.StructureVersion();
+    seen_.clear();
+    for (ComponentId id : canvases_.InOrder()) seen_.push_back(Seen(id));
     rosterVersion_ = canvases_.Version();
+}
+
+EventSystem::CanvasSeen EventSystem::Seen(ComponentId canvas) const {
+    const Component* c = engine_.Find(canvas);
+    return {canvas, c ? c->Object().SubtreeVersion() : 0, c && c->Object().ActiveInHierarchy()};
+}
+
+// The rest of the scene changes its structure nearly every frame; only changes at or below a
+// canvas, or to whether it is active, call for gathering again.
+bool EventSystem::HitTreesHold() const {
+    if (rosterVersion_ != canvases_.Version()) return false;
+    const std::vector<ComponentId>& ids = canvases_.InOrder();
+    if (ids.size() != seen_.size()) return false;
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (!(Seen(ids[i]) == seen_[i])) return false;
+    return true;
 }
 
 // Hit objects of one canvas in draw order. A group that lets rays through skips its subtree.
@@ -159,7 +176,7 @@ void EventSystem::CollectHits(HitTree& tree, Vec2 canvasPoint, std::vector<GameO
 void EventSystem::RaycastAll(Vec2 screen, std::vector<GameObject*>& out) const {
     out.clear();
     // A canvas made while creation hooks were held back is listed only once its own hook ran.
-    if (canvasesVersion_ != engine_.StructureVersion() || rosterVersion_ != canvases_.Version()) GatherHitTrees();
+    if (!HitTreesHold()) GatherHitTrees();
     std::vector<std::pair<Canvas*, HitTree*>> canvases;
     for (HitTree& tree : trees_)
         if (auto* c = static_cast<Canvas*>(engine_.Find(tree.canvas)); c && c->IsActiveAndEnabled())

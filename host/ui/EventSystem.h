@@ -103,13 +103,24 @@ private:
         std::vector<HitNode> nodes;
     };
     void GatherHitTrees() const;
+    // Each canvas of the roster, in its order, with its object's subtree version and whether the
+    // object was active in the hierarchy: while these and the roster's version hold, so do the
+    // trees (objects and components destroyed since are gone from look-ups by id).
+    struct CanvasSeen {
+        ComponentId canvas;
+        uint32_t subtree = 0;
+        bool active = false;
+        friend bool operator==(const CanvasSeen&, const CanvasSeen&) = default;
+    };
+    CanvasSeen Seen(ComponentId canvas) const;
+    bool HitTreesHold() const;
     void CollectHits(HitTree& tree, Vec2 canvasPoint, std::vector<GameObject*>& out) const;
 
-    // Every root canvas in the active hierarchy, in hierarchy order, with its subtree, as of the
-    // structure version and the roster's.
+    // Every root canvas in the active hierarchy, in hierarchy order, with its subtree, as of
+    // what seen_ and the roster's version say.
     ComponentRoster& canvases_;  // made before this service, so it outlives it
     mutable std::vector<HitTree> trees_;
-    mutable uint64_t canvasesVersion_ = ~uint64_t{0};
+    mutable std::vector<CanvasSeen> seen_;
     mutable uint64_t rosterVersion_ = ~uint64_t{0};
     mutable uint64_t lastStamp_ = 1;  // the canvas nodes' stamp
 };

@@ -170,6 +170,76 @@ TEST_F(EngineTest, DisabledComponentGetsNoTickAndStartsWhenEnabled) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"r.enable", "r.first", "r.tick", "r.late"}));
 }
 
+// A component that ticked last frame and was switched off, disabled, moved under an inactive
+// parent or destroyed between frames gets no tick; one that stays ready keeps ticking.
+TEST_F(EngineTest, AReadyComponentMadeUnreadyBetweenFramesGetsNoTick) {
+    struct Case {
+        const char* name;
+        std::function<void(host::Engine&, host::GameObject& parent, host::GameObject& o, Recorder& r)> change;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"disabled", [](auto&, auto&, auto&, Recorder& r) { r.SetEnabled(false); }, {"r.disable", "k.tick", "k.late"}},
+        {"switched off", [](auto&, auto&, host::GameObject& o, auto&) { o.SetActive(false); },
+         {"r.disable", "k.tick", "k.late"}},
+        {"parent switched off", [](auto&, host::GameObject& p, auto&, auto&) { p.SetActive(false); },
+         {"r.disable", "k.tick", "k.late"}},
+        {"moved under an inactive parent",
+         [](host::Engine& e, auto&, host::GameObject& o, auto&) {
+             host::GameObject* hidden = e.CreateObject("hidden");
+             hidden->SetActive(false);
+             o.SetParent(hidden);
+         },
+         {"r.disable", "k.tick", "k.late"}},
+        {"destroyed now", [](host::Engine& e, auto&, auto&, Recorder& r) { e.DestroyComponentNow(&r); },
+         {"r.disable", "r.destroy", "k.tick", "k.late"}},
+        {"left alone", [](auto&, auto&, auto&, auto&) {}, {"r.tick", "k.tick", "r.late", "k.late"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::Engine local;
+        host::GameObject* parent = local.CreateObject("parent");
+        host::GameObject* o = local.CreateObject("o", parent);
+        Recorder* r = AddRecorder(o, "r");
+        AddRecorder(local.CreateObject("kept"), "k");
+        local.Frame(1.0f / 60);
+        local.Frame(1.0f / 60);  // both tick from their lists
+        g_log.clear();
+        c.change(local, *parent, *o, *r);
+        local.Frame(1.0f / 60);
+        EXPECT_EQ(g_log, c.expected);
+    }
+}
+
+// Components made and destroyed over several frames keep ticking in creation order, each once.
+TEST_F(EngineTest, TicksKeepCreationOrderWhileComponentsComeAndGo) {
+    std::vector<Recorder*> made;
+    auto make = [&](const char* tag) { made.push_back(AddRecorder(engine.CreateObject(tag), tag)); };
+    auto ticks = [&] {
+        g_log.clear();
+        engine.Frame(1.0f / 60);
+        std::vector<std::string> out;
+        for (const std::string& s : g_log)
+            if (s.size() > 5 && s.compare(s.size() - 5, 5, ".tick") == 0) out.push_back(s.substr(0, s.size() - 5));
+        return out;
+    };
+    make("a");
+    make("b");
+    make("c");
+    ticks();
+    EXPECT_EQ(ticks(), (std::vector<std::string>{"a", "b", "c"}));
+    engine.Destroy(&made[1]->Object());
+    make("d");
+    EXPECT_EQ(ticks(), (std::vector<std::string>{"a", "b", "c", "d"})) << "b goes after the frame";
+    make("e");
+    EXPECT_EQ(ticks(), (std::vector<std::string>{"a", "c", "d", "e"}));
+    engine.DestroyComponentNow(made[0]);
+    engine.Destroy(&made[3]->Object());
+    EXPECT_EQ(ticks(), (std::vector<std::string>{"c", "d", "e"}));
+    make("f");
+    EXPECT_EQ(ticks(), (std::vector<std::string>{"c", "e", "f"}));
+}
+
 // Enables another component from its tick.
 // A class first used before it is registered gets its registered type from then on.
 class LateRegistered : public host::Component {};

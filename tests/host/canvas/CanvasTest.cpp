@@ -207,6 +207,15 @@ TEST_F(CanvasTest, RefreshSettlesAgainWhateverChangedSinceTheLastOne) {
              corner.Object().SetActive(true);
          },
          {300, 200}},
+        {"moved to another hierarchy and back while the parent resized",
+         [this](host::RectTransform& panel, host::RectTransform& corner) {
+             corner.Object().SetParent(engine.CreateObject("elsewhere"), false);
+             canvas->Refresh();
+             panel.sizeDelta = {600, 400};
+             canvas->Refresh();
+             corner.Object().SetParent(&panel.Object(), false);
+         },
+         {300, 200}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -193,6 +193,22 @@ TEST(EventSystem, HitTestingGoesFrontToBackAndHonoursFlags) {
              t.a->Parent()->SetParent(t.engine.CreateObject("Holder"), false);
          },
          {0, 0}, "A"},
+        {"a canvas under an object switched on again is hit",
+         [](Board& t) {
+             host::GameObject* holder = t.engine.CreateObject("Holder");
+             t.popup->Parent()->SetParent(holder, false);
+             holder->SetActive(false);
+             t.HitName({0, 300});
+             holder->SetActive(true);
+         },
+         {0, 300}, "Popup"},
+        {"the second image of an object takes rays once the first is destroyed",
+         [](Board& t) {
+             t.label->AddComponent<host::Image>();
+             t.HitName({0, 0});
+             t.engine.DestroyComponentNow(t.label->GetComponent<host::Image>());
+         },
+         {0, 0}, "Label"},
         {"a destroyed canvas is not hit",
          [](Board& t) {
              t.engine.Destroy(t.popup->Parent());
