@@ -27,8 +27,9 @@ Quat LookAtConstraint::Aimed(const GameObject& boneObject, Quat source) const {
     const GameObject* aimAt = target.Get();
     const float w = std::clamp(weight, 0.0f, 1.0f);
     if (!aimAt || w <= 0.0f || maxAngle <= 0.0f || glm::length(aimAxis) < kTiny) return source;
-    // The bone's own pose is about to change, so only its position is worked out for this.
-    const Vec3 toTarget = aimAt->Position() - boneObject.PositionFromParent();
+    // The bone's own pose is about to change, so only its position is worked out for this; so
+    // is the target's, which may be a bone its own rig turns next (two heads facing each other).
+    const Vec3 toTarget = aimAt->PositionFromParent() - boneObject.PositionFromParent();
     if (glm::length(toTarget) < kTiny) return source;
 
     const GameObject* parent = boneObject.Parent();
