@@ -126,6 +126,10 @@ bool Animator::Bind() {
     currentSamples_.assign(def_->layers.size(), empty);
     fadingSamples_.assign(def_->layers.size(), empty);
 
+    exitTimed_.assign(def_->layers.size(), 0);
+    for (size_t i = 0; i < def_->layers.size(); ++i)
+        for (const AnimTransition& t : def_->layers[i].transitions)
+            if (t.exitTime >= 0.0f) exitTimed_[i] = 1;
     layers_.resize(def_->layers.size());
     for (size_t i = 0; i < layers_.size(); ++i) {
         layers_[i].weight = def_->layers[i].weight;
@@ -149,7 +153,9 @@ void Animator::Evaluate(float deltaTime) {
 void Animator::StepLayer(int index, double delta) {
     LayerRun& run = layers_[static_cast<size_t>(index)];
     const AnimLayer& layer = def_->layers[static_cast<size_t>(index)];
-    const double before = Normalized(layer, run.current);
+    // Normalised times matter only to exit times.
+    const bool timed = exitTimed_[static_cast<size_t>(index)] != 0;
+    const double before = timed ? Normalized(layer, run.current) : 0.0;
     if (run.held) {
         run.held = false;
     } else if (delta > 0.0) {
@@ -161,7 +167,7 @@ void Animator::StepLayer(int index, double delta) {
         Advance(layer, run.current, delta);
     }
     // A crossfade runs to its end before the next transition is considered.
-    if (run.fading.state < 0) CheckTransitions(index, before);
+    if (run.fading.state < 0) CheckTransitions(index, timed, before);
 }
 
 void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
@@ -180,11 +186,11 @@ void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
     playing.fromStart = false;
 }
 
-void Animator::CheckTransitions(int index, double before) {
+void Animator::CheckTransitions(int index, bool timed, double before) {
     LayerRun& run = layers_[static_cast<size_t>(index)];
     const AnimLayer& layer = def_->layers[static_cast<size_t>(index)];
     const AnimState& state = layer.states[static_cast<size_t>(run.current.state)];
-    const double now = Normalized(layer, run.current);
+    const double now = timed ? Normalized(layer, run.current) : 0.0;
     // Any-state transitions first, then the current state's own, each in file order.
     for (int pass = 0; pass < 2; ++pass)
         for (const AnimTransition& t : layer.transitions) {

@@ -83,7 +83,9 @@ private:
     void Evaluate(float deltaTime);
     void StepLayer(int layer, double delta);
     void Advance(const AnimLayer& layer, Playing& playing, double delta);
-    void CheckTransitions(int layer, double before);
+    // `timed`: the layer has transitions with an exit time, and `before` is the normalised time
+    // before the step (otherwise neither is worked out).
+    void CheckTransitions(int layer, bool timed, double before);
     bool ConditionsHold(const AnimTransition& transition) const;
     // Writes the `anim` trace line for the layer's current state.
     void TraceEntry(int layer);
@@ -126,6 +128,7 @@ private:
     std::vector<Vec3> restScale_;
     std::vector<float> parameters_;   // bools as 0 or 1
     std::vector<LayerRun> layers_;
+    std::vector<uint8_t> exitTimed_;  // per layer: some transition has an exit time
 
     // What each clip animates, so a blend visits only those channels and nodes: its position and
     // scale channels, and the nodes whose rotation it turns (each once).
