@@ -99,7 +99,10 @@ bool Animator::Bind() {
         if (c.property == AnimProperty::Position) restValues_[i] = restPosition_[node][c.axis];
         else if (c.property == AnimProperty::Scale) restValues_[i] = restScale_[node][c.axis];
     }
-    clipReach_.assign(def_->clips.size(), ClipReach{});
+    noReach_ = ClipReach{};
+    noReach_.animates.assign(channels, 0);
+    noReach_.axes.assign(nodeCount, 0);
+    clipReach_.assign(def_->clips.size(), noReach_);
     for (size_t k = 0; k < def_->clips.size(); ++k) {
         ClipReach& reach = clipReach_[k];
         for (const AnimationTrack& track : def_->clips[k].tracks) {
@@ -107,11 +110,11 @@ bool Animator::Bind() {
             std::vector<int>& list = c.property == AnimProperty::Rotation ? reach.rotatedNodes : reach.valueChannels;
             const int entry = c.property == AnimProperty::Rotation ? c.node : track.channel;
             if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
+            reach.animates[static_cast<size_t>(track.channel)] = 1;
+            if (c.property == AnimProperty::Rotation) reach.axes[static_cast<size_t>(c.node)] |= static_cast<uint8_t>(1u << c.axis);
         }
     }
     values_.assign(channels, 0.0f);
-    hasA_.assign(channels, 0);
-    hasB_.assign(channels, 0);
     rotation_.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
     restEuler_.resize(nodeCount);
     for (size_t i = 0; i < nodeCount; ++i) restEuler_[i] = EulerFromQuat(restRotation_[i]);
@@ -248,8 +251,7 @@ double Animator::Normalized(const AnimLayer& layer, const Playing& playing) cons
     return playing.time / def_->StateLength(state);
 }
 
-int Animator::SampleState(const AnimLayer& layer, const Playing& playing, SampleMemo& memo,
-                          std::vector<uint8_t>& has) const {
+int Animator::SampleState(const AnimLayer& layer, const Playing& playing, SampleMemo& memo) const {
     const AnimState& state = layer.states[static_cast<size_t>(playing.state)];
     if (state.clip < 0) return -1;
     const AnimationClip& clip = def_->clips[static_cast<size_t>(state.clip)];
@@ -258,10 +260,8 @@ int Animator::SampleState(const AnimLayer& layer, const Playing& playing, Sample
     const bool held = memo.clip == state.clip && SameBits(memo.time, t);
     memo.clip = state.clip;
     memo.time = t;
-    for (const AnimationTrack& track : clip.tracks) {
-        if (!held) memo.values[static_cast<size_t>(track.channel)] = track.Sample(t);
-        has[static_cast<size_t>(track.channel)] = 1;
-    }
+    if (!held)
+        for (const AnimationTrack& track : clip.tracks) memo.values[static_cast<size_t>(track.channel)] = track.Sample(t);
     return state.clip;
 }
 
@@ -272,12 +272,6 @@ Quat Animator::Rotation(SampleMemo& memo, size_t node, Vec3 euler) {
         memo.formed[node] = 1;
     }
     return memo.rotation[node];
-}
-
-void Animator::ClearSample(int clip, std::vector<uint8_t>& has) const {
-    if (clip < 0) return;
-    for (const AnimationTrack& track : def_->clips[static_cast<size_t>(clip)].tracks)
-        has[static_cast<size_t>(track.channel)] = 0;
 }
 
 void Animator::ComposePose() {
@@ -296,62 +290,46 @@ void Animator::BlendLayer(size_t index) {
     const std::vector<float>& sampleA = memoA.values;
     const std::vector<float>& sampleB = memoB.values;
     const bool fading = run.fading.state >= 0;
-    const int clipB = SampleState(layer, run.current, memoB, hasB_);
-    const int clipA = fading ? SampleState(layer, run.fading, memoA, hasA_) : -1;
+    const int clipB = SampleState(layer, run.current, memoB);
+    const int clipA = fading ? SampleState(layer, run.fading, memoA) : -1;
     if (clipA < 0 && clipB < 0) return;
+    const ClipReach& reachA = clipA >= 0 ? clipReach_[static_cast<size_t>(clipA)] : noReach_;
+    const ClipReach& reachB = clipB >= 0 ? clipReach_[static_cast<size_t>(clipB)] : noReach_;
     const float t = fading ? std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f) : 1.0f;
     const float w = run.weight;
     // A channel one of the two states leaves alone follows the layers below.
     auto blendValue = [&](size_t i) {
         const float below = values_[i];
-        const float a = hasA_[i] ? sampleA[i] : below;
-        const float b = hasB_[i] ? sampleB[i] : below;
+        const float a = reachA.animates[i] ? sampleA[i] : below;
+        const float b = reachB.animates[i] ? sampleB[i] : below;
         values_[i] = Mix(below, Mix(a, b, t), w);
     };
-    if (clipB >= 0)
-        for (int i : clipReach_[static_cast<size_t>(clipB)].valueChannels) blendValue(static_cast<size_t>(i));
-    if (clipA >= 0)
-        for (int i : clipReach_[static_cast<size_t>(clipA)].valueChannels)
-            if (!hasB_[static_cast<size_t>(i)]) blendValue(static_cast<size_t>(i));
+    for (int i : reachB.valueChannels) blendValue(static_cast<size_t>(i));
+    for (int i : reachA.valueChannels)
+        if (!reachB.animates[static_cast<size_t>(i)]) blendValue(static_cast<size_t>(i));
     // Rotations blend as whole rotations; a state animating only some Euler angles of a node
     // takes the others from the layers below.
     auto blendRotation = [&](size_t n, bool skipIfB) {
+        const uint8_t axesA = reachA.axes[n], axesB = reachB.axes[n];
+        if (skipIfB && axesB) return;  // blended with the current state's nodes already
         const int* ch = def_->nodes[n].channels[static_cast<int>(AnimProperty::Rotation)];
-        bool anyA = false, anyB = false;
-        for (int axis = 0; axis < 3; ++axis)
-            if (ch[axis] >= 0) {
-                anyA = anyA || hasA_[static_cast<size_t>(ch[axis])];
-                anyB = anyB || hasB_[static_cast<size_t>(ch[axis])];
-            }
-        if (skipIfB && anyB) return;  // blended with the current state's nodes already
         const Quat below = rotation_[n];
-        auto pose = [&](SampleMemo& memo, const std::vector<uint8_t>& has, bool any) {
-            if (!any) return below;
+        auto pose = [&](SampleMemo& memo, uint8_t axes) {
+            if (!axes) return below;
             const std::vector<float>& values = memo.values;
             Vec3 euler;
-            bool whole = true;
-            for (int axis = 0; axis < 3; ++axis) {
-                if (ch[axis] >= 0 && has[static_cast<size_t>(ch[axis])]) euler[axis] = values[static_cast<size_t>(ch[axis])];
-                else whole = false;
-            }
             // The angles below are worked out only when the state leaves one of them alone, and
             // for a node no layer has turned yet they are the rest pose's, worked out at binding.
-            if (!whole) {
-                const Vec3 belowEuler = atRest_[n] ? restEuler_[n] : EulerFromQuat(below);
-                for (int axis = 0; axis < 3; ++axis)
-                    if (ch[axis] < 0 || !has[static_cast<size_t>(ch[axis])]) euler[axis] = belowEuler[axis];
-            }
+            if (axes != 7) euler = atRest_[n] ? restEuler_[n] : EulerFromQuat(below);
+            for (int axis = 0; axis < 3; ++axis)
+                if (axes & (1u << axis)) euler[axis] = values[static_cast<size_t>(ch[axis])];
             return Rotation(memo, n, euler);
         };
-        rotation_[n] = Slerp(below, Slerp(pose(memoA, hasA_, anyA), pose(memoB, hasB_, anyB), t), w);
+        rotation_[n] = Slerp(below, Slerp(pose(memoA, axesA), pose(memoB, axesB), t), w);
         atRest_[n] = 0;
     };
-    if (clipB >= 0)
-        for (int n : clipReach_[static_cast<size_t>(clipB)].rotatedNodes) blendRotation(static_cast<size_t>(n), false);
-    if (clipA >= 0)
-        for (int n : clipReach_[static_cast<size_t>(clipA)].rotatedNodes) blendRotation(static_cast<size_t>(n), true);
-    ClearSample(clipB, hasB_);
-    ClearSample(clipA, hasA_);
+    for (int n : reachB.rotatedNodes) blendRotation(static_cast<size_t>(n), false);
+    for (int n : reachA.rotatedNodes) blendRotation(static_cast<size_t>(n), true);
 }
 
 void Animator::WritePose() {

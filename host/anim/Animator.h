@@ -101,11 +101,9 @@ private:
         std::vector<Quat> rotation;
         std::vector<uint8_t> formed;
     };
-    // Samples the state's clip into `memo` unless it holds that time already, and marks the clip's
-    // channels in `has`; gives the clip, or -1 when the state animates nothing. ClearSample
-    // unmarks them again.
-    int SampleState(const AnimLayer& layer, const Playing& playing, SampleMemo& memo, std::vector<uint8_t>& has) const;
-    void ClearSample(int clip, std::vector<uint8_t>& has) const;
+    // Samples the state's clip into `memo` unless it holds that time already; gives the clip, or
+    // -1 when the state animates nothing.
+    int SampleState(const AnimLayer& layer, const Playing& playing, SampleMemo& memo) const;
     static Quat Rotation(SampleMemo& memo, size_t node, Vec3 euler);
     void ComposePose();
     void BlendLayer(size_t layer);
@@ -131,12 +129,16 @@ private:
     std::vector<uint8_t> exitTimed_;  // per layer: some transition has an exit time
 
     // What each clip animates, so a blend visits only those channels and nodes: its position and
-    // scale channels, and the nodes whose rotation it turns (each once).
+    // scale channels, and the nodes whose rotation it turns (each once); and, looked up by the
+    // blend, whether it animates a channel and which Euler angles of a node it turns.
     struct ClipReach {
         std::vector<int> valueChannels;
         std::vector<int> rotatedNodes;
+        std::vector<uint8_t> animates;  // per channel
+        std::vector<uint8_t> axes;      // per node: bit `axis` for each rotation angle
     };
     std::vector<ClipReach> clipReach_;
+    ClipReach noReach_;  // of a state without clip: nothing
     std::vector<float> restValues_;  // per channel: the rest pose's value (position and scale)
 
     // Pose being composed, per channel and per node.
@@ -146,8 +148,6 @@ private:
     std::vector<uint8_t> atRest_;   // per node: no layer of this pose has turned it yet
     // Per layer, the samples of its current state and of the one it fades from.
     std::vector<SampleMemo> currentSamples_, fadingSamples_;
-    // Which channels the two states of the layer being blended animate; all clear between blends.
-    std::vector<uint8_t> hasA_, hasB_;
 
     std::vector<std::string> pendingEvents_;  // function names, in firing order
     mutable std::vector<std::string> reported_;
