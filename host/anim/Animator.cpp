@@ -133,6 +133,20 @@ bool Animator::Bind() {
     for (size_t i = 0; i < def_->layers.size(); ++i)
         for (const AnimTransition& t : def_->layers[i].transitions)
             if (t.exitTime >= 0.0f) exitTimed_[i] = 1;
+    leaving_.assign(def_->layers.size(), {});
+    for (size_t i = 0; i < def_->layers.size(); ++i) {
+        const AnimLayer& layer = def_->layers[i];
+        leaving_[i].resize(layer.states.size());
+        for (size_t s = 0; s < layer.states.size(); ++s) {
+            const int state = static_cast<int>(s);
+            // Any-state transitions first, then the state's own, each in file order.
+            for (int pass = 0; pass < 2; ++pass)
+                for (size_t k = 0; k < layer.transitions.size(); ++k) {
+                    const AnimTransition& t = layer.transitions[k];
+                    if (pass == 0 ? (t.from == -1 && t.to != state) : t.from == state) leaving_[i][s].push_back(static_cast<int>(k));
+                }
+        }
+    }
     layers_.resize(def_->layers.size());
     for (size_t i = 0; i < layers_.size(); ++i) {
         layers_[i].weight = def_->layers[i].weight;
@@ -194,23 +208,21 @@ void Animator::CheckTransitions(int index, bool timed, double before) {
     const AnimLayer& layer = def_->layers[static_cast<size_t>(index)];
     const AnimState& state = layer.states[static_cast<size_t>(run.current.state)];
     const double now = timed ? Normalized(layer, run.current) : 0.0;
-    // Any-state transitions first, then the current state's own, each in file order.
-    for (int pass = 0; pass < 2; ++pass)
-        for (const AnimTransition& t : layer.transitions) {
-            if (pass == 0 ? (t.from != -1 || t.to == run.current.state) : t.from != run.current.state) continue;
-            if (t.exitTime >= 0.0f && !ExitReached(state.loop && t.exitTime < 1.0f, t.exitTime, before, now)) continue;
-            if (!ConditionsHold(t)) continue;
-            if (t.duration > 0.0f) {
-                run.fading = run.current;
-                run.fadeElapsed = 0.0f;
-                run.fadeDuration = t.duration;
-            } else {
-                run.fading.state = -1;
-            }
-            run.current = Playing{t.to, 0.0, true};
-            TraceEntry(index);
-            return;
+    for (int k : leaving_[static_cast<size_t>(index)][static_cast<size_t>(run.current.state)]) {
+        const AnimTransition& t = layer.transitions[static_cast<size_t>(k)];
+        if (t.exitTime >= 0.0f && !ExitReached(state.loop && t.exitTime < 1.0f, t.exitTime, before, now)) continue;
+        if (!ConditionsHold(t)) continue;
+        if (t.duration > 0.0f) {
+            run.fading = run.current;
+            run.fadeElapsed = 0.0f;
+            run.fadeDuration = t.duration;
+        } else {
+            run.fading.state = -1;
         }
+        run.current = Playing{t.to, 0.0, true};
+        TraceEntry(index);
+        return;
+    }
 }
 
 bool Animator::ConditionsHold(const AnimTransition& transition) const {

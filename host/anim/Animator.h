@@ -127,6 +127,8 @@ private:
     std::vector<float> parameters_;   // bools as 0 or 1
     std::vector<LayerRun> layers_;
     std::vector<uint8_t> exitTimed_;  // per layer: some transition has an exit time
+    // Per layer and state, the transitions that may leave it, in the order they are considered.
+    std::vector<std::vector<std::vector<int>>> leaving_;
 
     // What each clip animates, so a blend visits only those channels and nodes: its position and
     // scale channels, and the nodes whose rotation it turns (each once); and, looked up by the
