@@ -34,7 +34,7 @@ Quat LookAtConstraint::Aimed(const GameObject& boneObject, Quat source) const {
 
     const GameObject* parent = boneObject.Parent();
     const Quat parentWorld = parent ? parent->Rotation() : Quat(1.0f, 0.0f, 0.0f, 0.0f);
-    const Quat world = parentWorld * source;
+    const Quat world = Product(parentWorld, source);
     const Vec3 aim = glm::normalize(world * aimAxis);
     const Vec3 to = glm::normalize(toTarget);
     const float angle = std::acos(std::clamp(glm::dot(aim, to), -1.0f, 1.0f));
@@ -43,7 +43,7 @@ Quat LookAtConstraint::Aimed(const GameObject& boneObject, Quat source) const {
     if (crossLength < kTiny && angle < 1.0f) return source;  // already aimed
     const Vec3 axis = crossLength < kTiny ? PerpendicularTo(aim) : cross / crossLength;
     const float turn = w * std::min(angle, glm::radians(std::min(maxAngle, 180.0f)));
-    return glm::normalize(glm::inverse(parentWorld) * glm::angleAxis(turn, axis) * world);
+    return glm::normalize(Product(Product(glm::inverse(parentWorld), glm::angleAxis(turn, axis)), world));
 }
 
 void LookAtConstraint::Apply() {
