@@ -116,6 +116,13 @@ bool Animator::Bind() {
     }
     values_.assign(channels, 0.0f);
     rotation_.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    animated_.assign(nodeCount, 0);
+    for (size_t i = 0; i < nodeCount; ++i) {
+        const AnimNode& node = def_->nodes[i];
+        animated_[i] = static_cast<uint8_t>((node.Animates(AnimProperty::Position) ? kAnimatesPosition : 0) |
+                                            (node.Animates(AnimProperty::Rotation) ? kAnimatesRotation : 0) |
+                                            (node.Animates(AnimProperty::Scale) ? kAnimatesScale : 0));
+    }
     restEuler_.resize(nodeCount);
     for (size_t i = 0; i < nodeCount; ++i) restEuler_[i] = EulerFromQuat(restRotation_[i]);
     atRest_.assign(nodeCount, 1);
@@ -356,9 +363,10 @@ void Animator::WritePose() {
                 if (ch[axis] >= 0) v[axis] = values_[static_cast<size_t>(ch[axis])];
             return v;
         };
-        if (def.Animates(AnimProperty::Position)) node->SetLocalPosition(apply(AnimProperty::Position, node->LocalPosition()));
-        if (def.Animates(AnimProperty::Rotation)) node->SetLocalRotation(rotation_[n]);
-        if (def.Animates(AnimProperty::Scale)) node->SetLocalScale(apply(AnimProperty::Scale, node->LocalScale()));
+        const uint8_t animated = animated_[n];
+        if (animated & kAnimatesPosition) node->SetLocalPosition(apply(AnimProperty::Position, node->LocalPosition()));
+        if (animated & kAnimatesRotation) node->SetLocalRotation(rotation_[n]);
+        if (animated & kAnimatesScale) node->SetLocalScale(apply(AnimProperty::Scale, node->LocalScale()));
     }
 }
 

@@ -121,6 +121,9 @@ private:
     std::shared_ptr<AnimatorController> bound_;
     std::shared_ptr<const ControllerDefinition> def_;
     std::vector<ObjectId> nodes_;     // per definition node; null when the path is missing
+    // Per node, which of its properties some clip animates (AnimNode::Animates, looked up once).
+    static constexpr uint8_t kAnimatesPosition = 1, kAnimatesRotation = 2, kAnimatesScale = 4;
+    std::vector<uint8_t> animated_;
     std::vector<Vec3> restPosition_;  // per node
     std::vector<Quat> restRotation_;
     std::vector<Vec3> restScale_;
