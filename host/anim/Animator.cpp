@@ -201,7 +201,7 @@ void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
     if (step <= 0.0) return;
     const double from = playing.time;
     playing.time += step;
-    if (state.clip >= 0) {
+    if (state.clip >= 0 && !def_->clips[static_cast<size_t>(state.clip)].events.empty()) {
         std::vector<const AnimationEvent*> passed;
         def_->clips[static_cast<size_t>(state.clip)].CollectEvents(from, playing.time, state.loop, playing.fromStart,
                                                                    passed);
@@ -212,10 +212,12 @@ void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
 
 void Animator::CheckTransitions(int index, bool timed, double before) {
     LayerRun& run = layers_[static_cast<size_t>(index)];
+    const std::vector<int>& leaving = leaving_[static_cast<size_t>(index)][static_cast<size_t>(run.current.state)];
+    if (leaving.empty()) return;
     const AnimLayer& layer = def_->layers[static_cast<size_t>(index)];
     const AnimState& state = layer.states[static_cast<size_t>(run.current.state)];
     const double now = timed ? Normalized(layer, run.current) : 0.0;
-    for (int k : leaving_[static_cast<size_t>(index)][static_cast<size_t>(run.current.state)]) {
+    for (int k : leaving) {
         const AnimTransition& t = layer.transitions[static_cast<size_t>(k)];
         if (t.exitTime >= 0.0f && !ExitReached(state.loop && t.exitTime < 1.0f, t.exitTime, before, now)) continue;
         if (!ConditionsHold(t)) continue;
