@@ -66,8 +66,10 @@ const Mat4& GameObject::Local() const {
 }
 
 void GameObject::MarkSubtreeStale() {
-    stale_ |= kStalePose | kStaleInverse;
+    const bool freshChild = stale_ & kFreshChild;
+    stale_ = static_cast<uint8_t>((stale_ | kStalePose | kStaleInverse) & ~kFreshChild);
     ++poseVersion_;
+    if (!freshChild) return;
     for (ObjectId id : children_)
         if (GameObject* child = engine_.Find(id); child && !(child->stale_ & kStalePose))
             child->MarkSubtreeStale();
@@ -84,6 +86,7 @@ void GameObject::RefreshWorld() const {
         world_.position = PositionUnder(parent.matrix);
         world_.rotation = Product(parent.rotation, localRotation_);
         world_.scale = parent.scale * localScale_;
+        p->stale_ |= kFreshChild;
     } else {
         world_.matrix = local;
         world_.position = localPosition_;

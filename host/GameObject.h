@@ -213,10 +213,13 @@ private:
     // A stale pose implies a stale inverse, and a stale object implies a stale subtree. The local
     // matrix goes stale only with the object's own local values: an ancestor's move leaves it, and
     // a new position alone changes its last column, and the others only when its zeros differ.
+    // A child with an up-to-date pose implies kFreshChild on its parent, so marking an object
+    // whose children are all stale already (parts nobody reads) looks at none of them.
     static constexpr uint8_t kStalePose = 1;
     static constexpr uint8_t kStaleInverse = 2;
     static constexpr uint8_t kStaleLocal = 4;
     static constexpr uint8_t kStaleOrigin = 8;
+    static constexpr uint8_t kFreshChild = 16;
     mutable WorldPose world_;
     mutable Vec4 localZeros_{0.0f};  // TransformOrigin::zeros of the local matrix
     mutable uint8_t stale_ = kStalePose | kStaleInverse | kStaleLocal;

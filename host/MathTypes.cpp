@@ -43,7 +43,7 @@ Quat QuatFromEuler(Vec3 degrees) {
     const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
     const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
     const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
-    return qy * qx * qz;
+    return Product(Product(qy, qx), qz);
 }
 
 namespace {

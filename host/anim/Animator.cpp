@@ -99,7 +99,10 @@ bool Animator::Bind() {
         if (c.property == AnimProperty::Position) restValues_[i] = restPosition_[node][c.axis];
         else if (c.property == AnimProperty::Scale) restValues_[i] = restScale_[node][c.axis];
     }
-    clipReach_.assign(def_->clips.size(), ClipReach{});
+    noReach_ = ClipReach{};
+    noReach_.animates.assign(channels, 0);
+    noReach_.axes.assign(nodeCount, 0);
+    clipReach_.assign(def_->clips.size(), noReach_);
     for (size_t k = 0; k < def_->clips.size(); ++k) {
         ClipReach& reach = clipReach_[k];
         for (const AnimationTrack& track : def_->clips[k].tracks) {
@@ -107,12 +110,19 @@ bool Animator::Bind() {
             std::vector<int>& list = c.property == AnimProperty::Rotation ? reach.rotatedNodes : reach.valueChannels;
             const int entry = c.property == AnimProperty::Rotation ? c.node : track.channel;
             if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
+            reach.animates[static_cast<size_t>(track.channel)] = 1;
+            if (c.property == AnimProperty::Rotation) reach.axes[static_cast<size_t>(c.node)] |= static_cast<uint8_t>(1u << c.axis);
         }
     }
     values_.assign(channels, 0.0f);
-    hasA_.assign(channels, 0);
-    hasB_.assign(channels, 0);
     rotation_.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    animated_.assign(nodeCount, 0);
+    for (size_t i = 0; i < nodeCount; ++i) {
+        const AnimNode& node = def_->nodes[i];
+        animated_[i] = static_cast<uint8_t>((node.Animates(AnimProperty::Position) ? kAnimatesPosition : 0) |
+                                            (node.Animates(AnimProperty::Rotation) ? kAnimatesRotation : 0) |
+                                            (node.Animates(AnimProperty::Scale) ? kAnimatesScale : 0));
+    }
     restEuler_.resize(nodeCount);
     for (size_t i = 0; i < nodeCount; ++i) restEuler_[i] = EulerFromQuat(restRotation_[i]);
     atRest_.assign(nodeCount, 1);
@@ -126,6 +136,24 @@ bool Animator::Bind() {
     currentSamples_.assign(def_->layers.size(), empty);
     fadingSamples_.assign(def_->layers.size(), empty);
 
+    exitTimed_.assign(def_->layers.size(), 0);
+    for (size_t i = 0; i < def_->layers.size(); ++i)
+        for (const AnimTransition& t : def_->layers[i].transitions)
+            if (t.exitTime >= 0.0f) exitTimed_[i] = 1;
+    leaving_.assign(def_->layers.size(), {});
+    for (size_t i = 0; i < def_->layers.size(); ++i) {
+        const AnimLayer& layer = def_->layers[i];
+        leaving_[i].resize(layer.states.size());
+        for (size_t s = 0; s < layer.states.size(); ++s) {
+            const int state = static_cast<int>(s);
+            // Any-state transitions first, then the state's own, each in file order.
+            for (int pass = 0; pass < 2; ++pass)
+                for (size_t k = 0; k < layer.transitions.size(); ++k) {
+                    const AnimTransition& t = layer.transitions[k];
+                    if (pass == 0 ? (t.from == -1 && t.to != state) : t.from == state) leaving_[i][s].push_back(static_cast<int>(k));
+                }
+        }
+    }
     layers_.resize(def_->layers.size());
     for (size_t i = 0; i < layers_.size(); ++i) {
         layers_[i].weight = def_->layers[i].weight;
@@ -149,7 +177,9 @@ void Animator::Evaluate(float deltaTime) {
 void Animator::StepLayer(int index, double delta) {
     LayerRun& run = layers_[static_cast<size_t>(index)];
     const AnimLayer& layer = def_->layers[static_cast<size_t>(index)];
-    const double before = Normalized(layer, run.current);
+    // Normalised times matter only to exit times.
+    const bool timed = exitTimed_[static_cast<size_t>(index)] != 0;
+    const double before = timed ? Normalized(layer, run.current) : 0.0;
     if (run.held) {
         run.held = false;
     } else if (delta > 0.0) {
@@ -161,7 +191,7 @@ void Animator::StepLayer(int index, double delta) {
         Advance(layer, run.current, delta);
     }
     // A crossfade runs to its end before the next transition is considered.
-    if (run.fading.state < 0) CheckTransitions(index, before);
+    if (run.fading.state < 0) CheckTransitions(index, timed, before);
 }
 
 void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
@@ -171,7 +201,7 @@ void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
     if (step <= 0.0) return;
     const double from = playing.time;
     playing.time += step;
-    if (state.clip >= 0) {
+    if (state.clip >= 0 && !def_->clips[static_cast<size_t>(state.clip)].events.empty()) {
         std::vector<const AnimationEvent*> passed;
         def_->clips[static_cast<size_t>(state.clip)].CollectEvents(from, playing.time, state.loop, playing.fromStart,
                                                                    passed);
@@ -180,28 +210,28 @@ void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
     playing.fromStart = false;
 }
 
-void Animator::CheckTransitions(int index, double before) {
+void Animator::CheckTransitions(int index, bool timed, double before) {
     LayerRun& run = layers_[static_cast<size_t>(index)];
+    const std::vector<int>& leaving = leaving_[static_cast<size_t>(index)][static_cast<size_t>(run.current.state)];
+    if (leaving.empty()) return;
     const AnimLayer& layer = def_->layers[static_cast<size_t>(index)];
     const AnimState& state = layer.states[static_cast<size_t>(run.current.state)];
-    const double now = Normalized(layer, run.current);
-    // Any-state transitions first, then the current state's own, each in file order.
-    for (int pass = 0; pass < 2; ++pass)
-        for (const AnimTransition& t : layer.transitions) {
-            if (pass == 0 ? (t.from != -1 || t.to == run.current.state) : t.from != run.current.state) continue;
-            if (t.exitTime >= 0.0f && !ExitReached(state.loop && t.exitTime < 1.0f, t.exitTime, before, now)) continue;
-            if (!ConditionsHold(t)) continue;
-            if (t.duration > 0.0f) {
-                run.fading = run.current;
-                run.fadeElapsed = 0.0f;
-                run.fadeDuration = t.duration;
-            } else {
-                run.fading.state = -1;
-            }
-            run.current = Playing{t.to, 0.0, true};
-            TraceEntry(index);
-            return;
+    const double now = timed ? Normalized(layer, run.current) : 0.0;
+    for (int k : leaving) {
+        const AnimTransition& t = layer.transitions[static_cast<size_t>(k)];
+        if (t.exitTime >= 0.0f && !ExitReached(state.loop && t.exitTime < 1.0f, t.exitTime, before, now)) continue;
+        if (!ConditionsHold(t)) continue;
+        if (t.duration > 0.0f) {
+            run.fading = run.current;
+            run.fadeElapsed = 0.0f;
+            run.fadeDuration = t.duration;
+        } else {
+            run.fading.state = -1;
         }
+        run.current = Playing{t.to, 0.0, true};
+        TraceEntry(index);
+        return;
+    }
 }
 
 bool Animator::ConditionsHold(const AnimTransition& transition) const {
@@ -242,8 +272,7 @@ double Animator::Normalized(const AnimLayer& layer, const Playing& playing) cons
     return playing.time / def_->StateLength(state);
 }
 
-int Animator::SampleState(const AnimLayer& layer, const Playing& playing, SampleMemo& memo,
-                          std::vector<uint8_t>& has) const {
+int Animator::SampleState(const AnimLayer& layer, const Playing& playing, SampleMemo& memo) const {
     const AnimState& state = layer.states[static_cast<size_t>(playing.state)];
     if (state.clip < 0) return -1;
     const AnimationClip& clip = def_->clips[static_cast<size_t>(state.clip)];
@@ -252,10 +281,8 @@ int Animator::SampleState(const AnimLayer& layer, const Playing& playing, Sample
     const bool held = memo.clip == state.clip && SameBits(memo.time, t);
     memo.clip = state.clip;
     memo.time = t;
-    for (const AnimationTrack& track : clip.tracks) {
-        if (!held) memo.values[static_cast<size_t>(track.channel)] = track.Sample(t);
-        has[static_cast<size_t>(track.channel)] = 1;
-    }
+    if (!held)
+        for (const AnimationTrack& track : clip.tracks) memo.values[static_cast<size_t>(track.channel)] = track.Sample(t);
     return state.clip;
 }
 
@@ -266,12 +293,6 @@ Quat Animator::Rotation(SampleMemo& memo, size_t node, Vec3 euler) {
         memo.formed[node] = 1;
     }
     return memo.rotation[node];
-}
-
-void Animator::ClearSample(int clip, std::vector<uint8_t>& has) const {
-    if (clip < 0) return;
-    for (const AnimationTrack& track : def_->clips[static_cast<size_t>(clip)].tracks)
-        has[static_cast<size_t>(track.channel)] = 0;
 }
 
 void Animator::ComposePose() {
@@ -290,62 +311,46 @@ void Animator::BlendLayer(size_t index) {
     const std::vector<float>& sampleA = memoA.values;
     const std::vector<float>& sampleB = memoB.values;
     const bool fading = run.fading.state >= 0;
-    const int clipB = SampleState(layer, run.current, memoB, hasB_);
-    const int clipA = fading ? SampleState(layer, run.fading, memoA, hasA_) : -1;
+    const int clipB = SampleState(layer, run.current, memoB);
+    const int clipA = fading ? SampleState(layer, run.fading, memoA) : -1;
     if (clipA < 0 && clipB < 0) return;
+    const ClipReach& reachA = clipA >= 0 ? clipReach_[static_cast<size_t>(clipA)] : noReach_;
+    const ClipReach& reachB = clipB >= 0 ? clipReach_[static_cast<size_t>(clipB)] : noReach_;
     const float t = fading ? std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f) : 1.0f;
     const float w = run.weight;
     // A channel one of the two states leaves alone follows the layers below.
     auto blendValue = [&](size_t i) {
         const float below = values_[i];
-        const float a = hasA_[i] ? sampleA[i] : below;
-        const float b = hasB_[i] ? sampleB[i] : below;
+        const float a = reachA.animates[i] ? sampleA[i] : below;
+        const float b = reachB.animates[i] ? sampleB[i] : below;
         values_[i] = Mix(below, Mix(a, b, t), w);
     };
-    if (clipB >= 0)
-        for (int i : clipReach_[static_cast<size_t>(clipB)].valueChannels) blendValue(static_cast<size_t>(i));
-    if (clipA >= 0)
-        for (int i : clipReach_[static_cast<size_t>(clipA)].valueChannels)
-            if (!hasB_[static_cast<size_t>(i)]) blendValue(static_cast<size_t>(i));
+    for (int i : reachB.valueChannels) blendValue(static_cast<size_t>(i));
+    for (int i : reachA.valueChannels)
+        if (!reachB.animates[static_cast<size_t>(i)]) blendValue(static_cast<size_t>(i));
     // Rotations blend as whole rotations; a state animating only some Euler angles of a node
     // takes the others from the layers below.
     auto blendRotation = [&](size_t n, bool skipIfB) {
+        const uint8_t axesA = reachA.axes[n], axesB = reachB.axes[n];
+        if (skipIfB && axesB) return;  // blended with the current state's nodes already
         const int* ch = def_->nodes[n].channels[static_cast<int>(AnimProperty::Rotation)];
-        bool anyA = false, anyB = false;
-        for (int axis = 0; axis < 3; ++axis)
-            if (ch[axis] >= 0) {
-                anyA = anyA || hasA_[static_cast<size_t>(ch[axis])];
-                anyB = anyB || hasB_[static_cast<size_t>(ch[axis])];
-            }
-        if (skipIfB && anyB) return;  // blended with the current state's nodes already
         const Quat below = rotation_[n];
-        auto pose = [&](SampleMemo& memo, const std::vector<uint8_t>& has, bool any) {
-            if (!any) return below;
+        auto pose = [&](SampleMemo& memo, uint8_t axes) {
+            if (!axes) return below;
             const std::vector<float>& values = memo.values;
             Vec3 euler;
-            bool whole = true;
-            for (int axis = 0; axis < 3; ++axis) {
-                if (ch[axis] >= 0 && has[static_cast<size_t>(ch[axis])]) euler[axis] = values[static_cast<size_t>(ch[axis])];
-                else whole = false;
-            }
             // The angles below are worked out only when the state leaves one of them alone, and
             // for a node no layer has turned yet they are the rest pose's, worked out at binding.
-            if (!whole) {
-                const Vec3 belowEuler = atRest_[n] ? restEuler_[n] : EulerFromQuat(below);
-                for (int axis = 0; axis < 3; ++axis)
-                    if (ch[axis] < 0 || !has[static_cast<size_t>(ch[axis])]) euler[axis] = belowEuler[axis];
-            }
+            if (axes != 7) euler = atRest_[n] ? restEuler_[n] : EulerFromQuat(below);
+            for (int axis = 0; axis < 3; ++axis)
+                if (axes & (1u << axis)) euler[axis] = values[static_cast<size_t>(ch[axis])];
             return Rotation(memo, n, euler);
         };
-        rotation_[n] = Slerp(below, Slerp(pose(memoA, hasA_, anyA), pose(memoB, hasB_, anyB), t), w);
+        rotation_[n] = Slerp(below, Slerp(pose(memoA, axesA), pose(memoB, axesB), t), w);
         atRest_[n] = 0;
     };
-    if (clipB >= 0)
-        for (int n : clipReach_[static_cast<size_t>(clipB)].rotatedNodes) blendRotation(static_cast<size_t>(n), false);
-    if (clipA >= 0)
-        for (int n : clipReach_[static_cast<size_t>(clipA)].rotatedNodes) blendRotation(static_cast<size_t>(n), true);
-    ClearSample(clipB, hasB_);
-    ClearSample(clipA, hasA_);
+    for (int n : reachB.rotatedNodes) blendRotation(static_cast<size_t>(n), false);
+    for (int n : reachA.rotatedNodes) blendRotation(static_cast<size_t>(n), true);
 }
 
 void Animator::WritePose() {
@@ -360,9 +365,10 @@ void Animator::WritePose() {
                 if (ch[axis] >= 0) v[axis] = values_[static_cast<size_t>(ch[axis])];
             return v;
         };
-        if (def.Animates(AnimProperty::Position)) node->SetLocalPosition(apply(AnimProperty::Position, node->LocalPosition()));
-        if (def.Animates(AnimProperty::Rotation)) node->SetLocalRotation(rotation_[n]);
-        if (def.Animates(AnimProperty::Scale)) node->SetLocalScale(apply(AnimProperty::Scale, node->LocalScale()));
+        const uint8_t animated = animated_[n];
+        if (animated & kAnimatesPosition) node->SetLocalPosition(apply(AnimProperty::Position, node->LocalPosition()));
+        if (animated & kAnimatesRotation) node->SetLocalRotation(rotation_[n]);
+        if (animated & kAnimatesScale) node->SetLocalScale(apply(AnimProperty::Scale, node->LocalScale()));
     }
 }
 

@@ -83,7 +83,9 @@ private:
     void Evaluate(float deltaTime);
     void StepLayer(int layer, double delta);
     void Advance(const AnimLayer& layer, Playing& playing, double delta);
-    void CheckTransitions(int layer, double before);
+    // `timed`: the layer has transitions with an exit time, and `before` is the normalised time
+    // before the step (otherwise neither is worked out).
+    void CheckTransitions(int layer, bool timed, double before);
     bool ConditionsHold(const AnimTransition& transition) const;
     // Writes the `anim` trace line for the layer's current state.
     void TraceEntry(int layer);
@@ -99,11 +101,9 @@ private:
         std::vector<Quat> rotation;
         std::vector<uint8_t> formed;
     };
-    // Samples the state's clip into `memo` unless it holds that time already, and marks the clip's
-    // channels in `has`; gives the clip, or -1 when the state animates nothing. ClearSample
-    // unmarks them again.
-    int SampleState(const AnimLayer& layer, const Playing& playing, SampleMemo& memo, std::vector<uint8_t>& has) const;
-    void ClearSample(int clip, std::vector<uint8_t>& has) const;
+    // Samples the state's clip into `memo` unless it holds that time already; gives the clip, or
+    // -1 when the state animates nothing.
+    int SampleState(const AnimLayer& layer, const Playing& playing, SampleMemo& memo) const;
     static Quat Rotation(SampleMemo& memo, size_t node, Vec3 euler);
     void ComposePose();
     void BlendLayer(size_t layer);
@@ -121,19 +121,29 @@ private:
     std::shared_ptr<AnimatorController> bound_;
     std::shared_ptr<const ControllerDefinition> def_;
     std::vector<ObjectId> nodes_;     // per definition node; null when the path is missing
+    // Per node, which of its properties some clip animates (AnimNode::Animates, looked up once).
+    static constexpr uint8_t kAnimatesPosition = 1, kAnimatesRotation = 2, kAnimatesScale = 4;
+    std::vector<uint8_t> animated_;
     std::vector<Vec3> restPosition_;  // per node
     std::vector<Quat> restRotation_;
     std::vector<Vec3> restScale_;
     std::vector<float> parameters_;   // bools as 0 or 1
     std::vector<LayerRun> layers_;
+    std::vector<uint8_t> exitTimed_;  // per layer: some transition has an exit time
+    // Per layer and state, the transitions that may leave it, in the order they are considered.
+    std::vector<std::vector<std::vector<int>>> leaving_;
 
     // What each clip animates, so a blend visits only those channels and nodes: its position and
-    // scale channels, and the nodes whose rotation it turns (each once).
+    // scale channels, and the nodes whose rotation it turns (each once); and, looked up by the
+    // blend, whether it animates a channel and which Euler angles of a node it turns.
     struct ClipReach {
         std::vector<int> valueChannels;
         std::vector<int> rotatedNodes;
+        std::vector<uint8_t> animates;  // per channel
+        std::vector<uint8_t> axes;      // per node: bit `axis` for each rotation angle
     };
     std::vector<ClipReach> clipReach_;
+    ClipReach noReach_;  // of a state without clip: nothing
     std::vector<float> restValues_;  // per channel: the rest pose's value (position and scale)
 
     // Pose being composed, per channel and per node.
@@ -143,8 +153,6 @@ private:
     std::vector<uint8_t> atRest_;   // per node: no layer of this pose has turned it yet
     // Per layer, the samples of its current state and of the one it fades from.
     std::vector<SampleMemo> currentSamples_, fadingSamples_;
-    // Which channels the two states of the layer being blended animate; all clear between blends.
-    std::vector<uint8_t> hasA_, hasB_;
 
     std::vector<std::string> pendingEvents_;  // function names, in firing order
     mutable std::vector<std::string> reported_;

@@ -27,13 +27,14 @@ Quat LookAtConstraint::Aimed(const GameObject& boneObject, Quat source) const {
     const GameObject* aimAt = target.Get();
     const float w = std::clamp(weight, 0.0f, 1.0f);
     if (!aimAt || w <= 0.0f || maxAngle <= 0.0f || glm::length(aimAxis) < kTiny) return source;
-    // The bone's own pose is about to change, so only its position is worked out for this.
-    const Vec3 toTarget = aimAt->Position() - boneObject.PositionFromParent();
+    // The bone's own pose is about to change, so only its position is worked out for this; so
+    // is the target's, which may be a bone its own rig turns next (two heads facing each other).
+    const Vec3 toTarget = aimAt->PositionFromParent() - boneObject.PositionFromParent();
     if (glm::length(toTarget) < kTiny) return source;
 
     const GameObject* parent = boneObject.Parent();
     const Quat parentWorld = parent ? parent->Rotation() : Quat(1.0f, 0.0f, 0.0f, 0.0f);
-    const Quat world = parentWorld * source;
+    const Quat world = Product(parentWorld, source);
     const Vec3 aim = glm::normalize(world * aimAxis);
     const Vec3 to = glm::normalize(toTarget);
     const float angle = std::acos(std::clamp(glm::dot(aim, to), -1.0f, 1.0f));
@@ -42,7 +43,7 @@ Quat LookAtConstraint::Aimed(const GameObject& boneObject, Quat source) const {
     if (crossLength < kTiny && angle < 1.0f) return source;  // already aimed
     const Vec3 axis = crossLength < kTiny ? PerpendicularTo(aim) : cross / crossLength;
     const float turn = w * std::min(angle, glm::radians(std::min(maxAngle, 180.0f)));
-    return glm::normalize(glm::inverse(parentWorld) * glm::angleAxis(turn, axis) * world);
+    return glm::normalize(Product(Product(glm::inverse(parentWorld), glm::angleAxis(turn, axis)), world));
 }
 
 void LookAtConstraint::Apply() {
