@@ -130,10 +130,10 @@ public:
     // Direct child by name, or a '/'-separated path of names below this object.
     GameObject* FindChild(std::string_view path) const;
     bool IsDescendantOf(const GameObject& ancestor) const;
-    // Changes whenever a component is added on this object or below it, or this object or one
-    // below it is activated, deactivated or moved in the hierarchy. A list gathered below the
-    // object stays right while it holds, except that members destroyed since are gone from
-    // look-ups by id.
+    // Changes whenever a component is added or destroyed on this object or below it, or this
+    // object or one below it is activated, deactivated or moved in the hierarchy. A list gathered
+    // below the object stays right while it holds, except that objects destroyed since are gone
+    // from look-ups by id.
     uint32_t SubtreeVersion() const { return subtreeVersion_; }
 
     // --- components ------------------------------------------------------------------------
