@@ -131,6 +131,7 @@ struct PhysicsWorld::Body {
     // Its component and whether it is dynamic and taking part, found at the start of each
     // simulation step (nothing is made or freed before its end).
     Rigidbody* component = nullptr;
+    uint64_t componentFor = UINT64_MAX;  // Engine::StructureVersion it was found at
     bool dynamic = false;
     btCompoundShape compound{false};  // a handful of children: no tree
     std::unique_ptr<btRigidBody> rb;
@@ -188,6 +189,9 @@ struct PhysicsWorld::JointRecord {
     uint64_t ownBodyFor = UINT64_MAX;
     Rigidbody* ownBody = nullptr;
     BodyLink ownLink, otherLink;
+    // The joint component, found again when the structure version moves.
+    uint64_t jointFor = UINT64_MAX;
+    Joint* found = nullptr;
     // Found by this step's body sync, for the joint sync after it.
     Joint* joint = nullptr;
     Body* ownRecord = nullptr;

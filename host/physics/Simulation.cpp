@@ -310,8 +310,12 @@ void PhysicsWorld::Simulate(float dt) {
     }
     bool anyDynamic = false;
     for (auto& b : sim.bodies) {
-        auto* body = static_cast<Rigidbody*>(engine_.Find(b->id));
-        b->component = body;
+        // Nothing is made or freed while the structure version holds.
+        if (b->componentFor != engine_.StructureVersion()) {
+            b->component = static_cast<Rigidbody*>(engine_.Find(b->id));
+            b->componentFor = engine_.StructureVersion();
+        }
+        Rigidbody* body = b->component;
         b->dynamic = body && !body->isKinematic && Participates(body);
         if (!body) continue;
         anyDynamic = anyDynamic || b->dynamic;
@@ -517,7 +521,11 @@ void PhysicsWorld::SyncBodies(double h) {
     Sim& sim = *impl_->sim;
     for (auto& b : sim.bodies) b->linked = false;
     for (auto& j : sim.joints) {
-        auto* joint = static_cast<Joint*>(engine_.Find(j->id));
+        if (j->jointFor != engine_.StructureVersion()) {
+            j->found = static_cast<Joint*>(engine_.Find(j->id));
+            j->jointFor = engine_.StructureVersion();
+        }
+        Joint* joint = j->found;
         const Rigidbody* own = joint ? OwnBody(*j, *joint) : nullptr;
         j->joint = joint;
         j->ownRecord = own ? sim.FindBody(own->Id(), j->ownLink) : nullptr;
