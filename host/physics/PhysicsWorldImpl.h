@@ -138,6 +138,9 @@ struct PhysicsWorld::Body {
     std::vector<Part> parts;   // as built
     std::vector<Part> wanted;  // gathered by this sync
     bool WantedAsBuilt() const;  // each wanted part Matches the one built
+    bool StillAsBuilt();         // WantedAsBuilt, without comparing parts gathered as before
+    // `wanted` matched `parts` when last compared, and no part of it was worked out since.
+    bool partsHeld = false;
     bool dirty = true;         // rebuild at the next sync whatever else holds
     btTransform principal = btTransform::getIdentity();  // centre-of-mass frame in the object's frame
     float inner = 0.0f;  // smallest distance from a part's middle to its surface (the CCD core)

@@ -164,6 +164,13 @@ bool PhysicsWorld::Body::Part::Matches(const Part& o) const {
            Near(FromBt(o.local.getOrigin()), FromBt(local.getOrigin()));
 }
 
+bool PhysicsWorld::Body::StillAsBuilt() {
+    // Parts none of which was worked out again since they matched what is built match it still
+    // (one gone shows in the count; one come back or moved to this body is worked out again).
+    if (!(partsHeld && wanted.size() == parts.size())) partsHeld = WantedAsBuilt();
+    return partsHeld;
+}
+
 bool PhysicsWorld::Body::WantedAsBuilt() const {
     return std::equal(wanted.begin(), wanted.end(), parts.begin(), parts.end(),
                       [](const Part& x, const Part& y) { return x.Matches(y); });
@@ -485,6 +492,7 @@ void PhysicsWorld::SyncSolids() {
             LeaveStatic(v);
             v.partLocal = PartPose(*c, owner->Object());
             body->wanted.push_back({id, v.solid.get(), v.partLocal});
+            body->partsHeld = false;  // a part worked out again is compared again
             continue;
         }
         if (v.fixedInWorld && (o.Layer() != v.fixed.getUserIndex() || simMatrixChanged_)) LeaveStatic(v);
@@ -560,7 +568,7 @@ void PhysicsWorld::SyncBodies(double h) {
         const GameObject& o = body->Object();
         const GameObject* parentObject = o.Parent();
         const ObjectId parent = parentObject ? parentObject->Id() : ObjectId{};
-        if (b.dirty || !b.inWorld || !b.WantedAsBuilt() || body->isKinematic != b.kinematic ||
+        if (b.dirty || !b.inWorld || !b.StillAsBuilt() || body->isKinematic != b.kinematic ||
             std::max(body->mass, kTinyMass) != b.mass || o.Layer() != b.layer || simMatrixChanged_) {
             RebuildBody(b, *body);
         } else if (!b.kinematic && (o.LocalPosition() != b.writtenPosition ||
@@ -631,6 +639,7 @@ void PhysicsWorld::RebuildBody(Body& b, Rigidbody& body) {
     b.mass = std::max(body.mass, kTinyMass);
     b.layer = body.Object().Layer();
     b.dirty = false;
+    b.partsHeld = false;  // compared again at the next sync
     ++b.revision;
     ++bodyBuilds_;
 

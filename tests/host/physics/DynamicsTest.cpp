@@ -428,6 +428,11 @@ TEST_F(DynamicsTest, ABreathingKinematicBodyKeepsItsShapeAndAResizedOneIsRemade)
     EXPECT_EQ(world.BodyBuilds(), built + 1);
     Play(engine, 1);
     EXPECT_GT(box->Object().Position().x, 1.2f);
+
+    // Its volume moved off the body's centre (same shape, after frames of the same parts): remade.
+    paddle->Object().GetComponent<host::BoxCollider>()->center = {0, 0.3f, 0};
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(world.BodyBuilds(), built + 2);
 }
 
 TEST_F(DynamicsTest, ABodyLandsOnAStaticVolumeThatGrewAsItFell) {
