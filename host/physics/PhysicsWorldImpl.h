@@ -158,12 +158,12 @@ struct PhysicsWorld::Body {
     // Kinematic glide over the frame's steps.
     btTransform glideFrom, glideTo;
     Vec3 gravity{0.0f};  // as last given to Bullet
+    bool gravitySet = false;
     // The motion of its last glide without a step: its velocity is worked out from it only
     // when read (Rigidbody::Velocity), Bullet's own way.
     bool motionKept = false;
     btTransform motionFrom, motionTo;
     btScalar motionStep = 0.0f;
-    bool gravitySet = false;
 };
 
 // What a joint was built from; a change rebuilds it.
@@ -192,11 +192,10 @@ struct PhysicsWorld::JointRecord {
     uint64_t ownBodyFor = UINT64_MAX;
     Rigidbody* ownBody = nullptr;
     BodyLink ownLink, otherLink;
-    // The joint component, found again when the structure version moves.
+    // The joint component, found again by the body sync when the structure version moves.
     uint64_t jointFor = UINT64_MAX;
-    Joint* found = nullptr;
-    // Found by this step's body sync, for the joint sync after it.
     Joint* joint = nullptr;
+    // Found by this step's body sync, for the joint sync after it.
     Body* ownRecord = nullptr;
     // The rest pose: the joint's frame in each side's object frame (the world's for no body).
     bool posed = false;

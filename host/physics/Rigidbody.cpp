@@ -17,7 +17,10 @@ const EnumInfo& EnumTraits<CollisionDetectionMode>::Info() {
 void Rigidbody::OnCreate() { PhysicsWorld::Of(GetEngine()).AddBody(*this); }
 
 void Rigidbody::OnDestroy() {
-    if (PhysicsWorld* world = PhysicsWorld::Find(GetEngine())) world->RemoveBody(Id());
+    if (PhysicsWorld* world = PhysicsWorld::Find(GetEngine())) {
+        SettleVelocity();  // while the world still holds the motion it is worked out from
+        world->RemoveBody(Id());
+    }
 }
 
 void Rigidbody::SetIsKinematic(bool kinematic) {

@@ -245,7 +245,6 @@ void PhysicsWorld::RemoveBody(ComponentId id) {
     Sim* sim = impl_->sim.get();
     Body* body = sim ? sim->FindBody(id) : nullptr;
     if (!body) return;
-    if (auto* component = static_cast<Rigidbody*>(engine_.Find(id))) component->SettleVelocity();
     DropJointsOf(*body);
     if (body->inWorld) {
         sim->world.removeRigidBody(body->rb.get());
@@ -530,12 +529,11 @@ void PhysicsWorld::SyncBodies(double h) {
     for (auto& b : sim.bodies) b->linked = false;
     for (auto& j : sim.joints) {
         if (j->jointFor != engine_.StructureVersion()) {
-            j->found = static_cast<Joint*>(engine_.Find(j->id));
+            j->joint = static_cast<Joint*>(engine_.Find(j->id));
             j->jointFor = engine_.StructureVersion();
         }
-        Joint* joint = j->found;
+        Joint* joint = j->joint;
         const Rigidbody* own = joint ? OwnBody(*j, *joint) : nullptr;
-        j->joint = joint;
         j->ownRecord = own ? sim.FindBody(own->Id(), j->ownLink) : nullptr;
         if (!joint || !Participates(joint)) continue;
         const Rigidbody* otherBody = joint->connectedBody.Get();
