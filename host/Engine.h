@@ -131,6 +131,9 @@ public:
     // renamed or switched on or off: lists gathered by walking the hierarchy hold while it stays
     // the same.
     uint64_t StructureVersion() const { return structureVersion_; }
+    // Changes whenever an object already made moves to another parent: what an object finds
+    // among its ancestors holds while this and their components stay.
+    uint64_t HierarchyVersion() const { return hierarchyVersion_; }
     void SetTimeScale(float scale);
     Input& GetInput() { return input_; }
     Tweener& Tweens() { return *tweener_; }
@@ -230,6 +233,7 @@ private:
         ticksStale_ = 3;
     }
     void ComponentDisabled() { ++unreadyVersion_; }
+    void Reparented() { ++hierarchyVersion_; }
     void TickListed(ComponentId id, bool late);
     GameObject* FindObjectBelow(ObjectId id, std::string_view name, GameObject*& inactiveMatch) const;
     void RegisterObject(GameObject& object);
@@ -304,6 +308,7 @@ private:
     int nextHookId_ = 1;
     uint64_t poseRebuilds_ = 0;
     uint64_t structureVersion_ = 0;
+    uint64_t hierarchyVersion_ = 0;
     // FindObject's answers as of foundVersion_.
     static constexpr size_t kFoundNamesKept = 64;
     mutable std::vector<std::pair<std::string, ObjectId>> found_;

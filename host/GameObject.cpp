@@ -136,6 +136,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     parent_ = parent ? parent->id_ : ObjectId{};
     (parent ? parent->children_ : engine_.roots_).push_back(id_);
     engine_.StructureChanged();
+    engine_.Reparented();
     SubtreeChanged();  // the new ones gain it
     PoseChanged();
     RefreshActiveInHierarchy();

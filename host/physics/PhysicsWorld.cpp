@@ -117,15 +117,6 @@ Collider* PhysicsWorld::Resolve(ComponentId id) const {
     return static_cast<Collider*>(engine_.Find(id));
 }
 
-Rigidbody* PhysicsWorld::AttachedBody(Volume& v, const Collider& collider) {
-    // Nothing is made or freed while the structure version holds, so the pointer holds with it.
-    if (v.attachedFor != engine_.StructureVersion()) {
-        v.attachedBody = collider.AttachedRigidbody();
-        v.attachedFor = engine_.StructureVersion();
-    }
-    return v.attachedBody;
-}
-
 // --- registration -----------------------------------------------------------------------------
 
 void PhysicsWorld::AddCollider(Collider& collider) {

@@ -107,6 +107,8 @@ private:
     void RemoveJoint(ComponentId id);
     Collider* Resolve(ComponentId id) const;
     Rigidbody* AttachedBody(Volume& v, const Collider& collider);
+    // The simulation's body of that id, remembered in `link` while no body is made or destroyed.
+    Body* FindBody(ComponentId id, BodyLink& link) const;
     Rigidbody* OwnBody(JointRecord& j, const Joint& joint);
     static bool Participates(const Component* component) {
         return component && component->IsActiveAndEnabled() && !component->Object().IsDestroyPending();
@@ -150,6 +152,7 @@ private:
         std::vector<PairKey> found, foundSorted;
     } scratch_;  // Step's lists, kept for their capacity
     uint64_t bodyBuilds_ = 0;
+    uint64_t bodiesVersion_ = 0;  // counts rigid bodies made and destroyed
 };
 
 }  // namespace host

@@ -42,7 +42,7 @@ std::unique_ptr<btConvexInternalShape> MakeCapsule(Vec3 dims);
 // A body found by id, remembered while no body is added or removed.
 struct PhysicsWorld::BodyLink {
     ComponentId id;
-    uint64_t version = UINT64_MAX;  // Sim::bodiesVersion it was found at
+    uint64_t version = UINT64_MAX;  // PhysicsWorld::bodiesVersion_ it was found at
     Body* body = nullptr;
 };
 
@@ -85,8 +85,10 @@ struct PhysicsWorld::Volume {
     };
     std::vector<Tested> tested;
     size_t testedNext = 0;  // the entry given up next once there are kMaxTested
-    // The rigid body it belongs to, found again when the hierarchy changes.
-    uint64_t attachedFor = UINT64_MAX;  // Engine::StructureVersion it was found at
+    // The rigid body it belongs to, found again when a rigid body is made or destroyed or an
+    // object changes parent (items coming and going leave it).
+    uint64_t attachedBodies = UINT64_MAX;     // PhysicsWorld::bodiesVersion_ it was found at
+    uint64_t attachedHierarchy = UINT64_MAX;  // Engine::HierarchyVersion it was found at
     Rigidbody* attachedBody = nullptr;
 
     // --- simulation, while the volume is solid ---
@@ -214,14 +216,6 @@ struct PhysicsWorld::Sim {
         auto it = byId.find(id);
         return it == byId.end() ? nullptr : it->second;
     }
-    Body* FindBody(ComponentId id, BodyLink& link) const {
-        if (link.version != bodiesVersion || !(link.id == id)) {
-            link.id = id;
-            link.body = FindBody(id);
-            link.version = bodiesVersion;
-        }
-        return link.body;
-    }
 
     // Bodies asleep on an object that is leaving the world would hang in the air: they wake.
     void WakeSleepersNear(const btCollisionObject& leaving);
@@ -234,7 +228,6 @@ struct PhysicsWorld::Sim {
     PairFilter filter;
     std::vector<std::unique_ptr<Body>> bodies;  // in creation order
     std::unordered_map<ComponentId, Body*> byId;
-    uint64_t bodiesVersion = 0;  // counts bodies added and removed
     std::vector<std::unique_ptr<JointRecord>> joints;  // in creation order
     std::vector<std::pair<btVector3, btVector3>> sleeperBounds;  // Quiet's scratch
     // Stands in for a kinematic body whose velocity is worked out after the fact.
@@ -254,5 +247,23 @@ struct PhysicsWorld::Impl {
     int sweepAxis = 0;
     std::unique_ptr<Sim> sim;  // made with the first rigid body or joint
 };
+
+inline Rigidbody* PhysicsWorld::AttachedBody(Volume& v, const Collider& collider) {
+    if (v.attachedBodies != bodiesVersion_ || v.attachedHierarchy != engine_.HierarchyVersion()) {
+        v.attachedBody = collider.AttachedRigidbody();
+        v.attachedBodies = bodiesVersion_;
+        v.attachedHierarchy = engine_.HierarchyVersion();
+    }
+    return v.attachedBody;
+}
+
+inline PhysicsWorld::Body* PhysicsWorld::FindBody(ComponentId id, BodyLink& link) const {
+    if (link.version != bodiesVersion_ || !(link.id == id)) {
+        link.id = id;
+        link.body = impl_->sim->FindBody(id);
+        link.version = bodiesVersion_;
+    }
+    return link.body;
+}
 
 }  // namespace host

@@ -237,7 +237,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     b->id = body.Id();
     b->rb = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &b->compound));
     sim.byId[b->id] = b.get();
-    ++sim.bodiesVersion;
+    ++bodiesVersion_;
     sim.bodies.push_back(std::move(b));
 }
 
@@ -253,7 +253,7 @@ void PhysicsWorld::RemoveBody(ComponentId id) {
     for (auto& [vid, v] : impl_->volumes)
         if (v->partOf == id) v->partOf = {};
     sim->byId.erase(id);
-    ++sim->bodiesVersion;
+    ++bodiesVersion_;
     sim->bodies.erase(std::find_if(sim->bodies.begin(), sim->bodies.end(),
                                    [body](const std::unique_ptr<Body>& b) { return b.get() == body; }));
 }
@@ -432,7 +432,7 @@ void PhysicsWorld::SyncSolids() {
         Collider* c = v.collider;
         bool solid = v.taking && !c->isTrigger;
         Rigidbody* owner = solid ? AttachedBody(v, *c) : nullptr;
-        Body* body = owner ? sim.FindBody(owner->Id(), v.owner) : nullptr;
+        Body* body = owner ? FindBody(owner->Id(), v.owner) : nullptr;
         // A switched-off body takes its shapes out of the simulation with it.
         if (owner && !(body && Participates(owner))) solid = false;
         if (!solid) {
@@ -534,10 +534,10 @@ void PhysicsWorld::SyncBodies(double h) {
         }
         Joint* joint = j->joint;
         const Rigidbody* own = joint ? OwnBody(*j, *joint) : nullptr;
-        j->ownRecord = own ? sim.FindBody(own->Id(), j->ownLink) : nullptr;
+        j->ownRecord = own ? FindBody(own->Id(), j->ownLink) : nullptr;
         if (!joint || !Participates(joint)) continue;
         const Rigidbody* otherBody = joint->connectedBody.Get();
-        Body* other = otherBody ? sim.FindBody(otherBody->Id(), j->otherLink) : nullptr;
+        Body* other = otherBody ? FindBody(otherBody->Id(), j->otherLink) : nullptr;
         // Only a dynamic side links the other; joints between kinematic limbs link nothing.
         const bool ownDynamic = j->ownRecord && j->ownRecord->dynamic, otherDynamic = other && other->dynamic;
         if (!ownDynamic && !otherDynamic) continue;
@@ -740,7 +740,7 @@ void PhysicsWorld::SyncJoints() {
         // the joint is read only for those that may be in.
         const bool ownIn = own && own->inWorld && j.kind != 0 && Participates(joint);
         const Rigidbody* otherBody = ownIn ? joint->connectedBody.Get() : nullptr;
-        Body* other = otherBody ? sim.FindBody(otherBody->Id(), j.otherLink) : nullptr;
+        Body* other = otherBody ? FindBody(otherBody->Id(), j.otherLink) : nullptr;
         const JointSetup setup = ownIn ? SetupOf(*joint, j.kind) : JointSetup{};
         // An empty connectedBody joins the world; one whose body is gone joins nothing.
         const bool want = ownIn && (!setup.other || (other && other->inWorld && other != own));

@@ -286,6 +286,45 @@ TEST_F(TriggerTest, VolumesOnOneObjectOrOneRigidBodyNeverPair) {
     EXPECT_EQ(host::PhysicsWorld::Of(engine).TouchingPairCount(), 0u);
 }
 
+TEST_F(TriggerTest, VolumesJoinAndLeaveABodyAsBodiesComeAndGoAndObjectsChangeParent) {
+    host::GameObject* rig = engine.CreateObject("rig");
+    host::GameObject* elsewhere = engine.CreateObject("elsewhere");
+    ::Volume(engine, "hand", host::ColliderShape::Sphere, 0.5f, true, {0, 0, 0}, rig);
+    host::GameObject* glove = ::Volume(engine, "glove", host::ColliderShape::Sphere, 0.5f, true, {0.2f, 0, 0}, rig);
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"hand+glove", "glove+hand"}));
+    g_events.clear();
+
+    // Items made and destroyed elsewhere leave what each volume belongs to as it was.
+    engine.Destroy(engine.CreateObject("passing", elsewhere));
+    Frame();
+    EXPECT_TRUE(g_events.empty());
+
+    // A body made on their parent takes both in: the pair stops counting.
+    auto* body = rig->AddComponent<host::Rigidbody>();
+    body->isKinematic = true;
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"hand-glove", "glove-hand"}));
+    g_events.clear();
+
+    // One moved out from under it counts again.
+    glove->SetParent(elsewhere);
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"hand+glove", "glove+hand"}));
+    g_events.clear();
+    glove->SetParent(rig);
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"hand-glove", "glove-hand"}));
+    g_events.clear();
+
+    // The body destroyed (at the end of the frame): they pair again at the next.
+    engine.Destroy(body);
+    Frame();
+    EXPECT_TRUE(g_events.empty());
+    Frame();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"hand+glove", "glove+hand"}));
+}
+
 TEST_F(TriggerTest, OverlappingPairsFollowChangesOfTriggerFlagsAndLayers) {
     host::GameObject* box = Volume("box", host::ColliderShape::Box, 2, false);
     host::GameObject* ball = Volume("ball", host::ColliderShape::Sphere, 0.5f, false);
