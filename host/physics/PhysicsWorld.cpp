@@ -149,6 +149,7 @@ void PhysicsWorld::FindColliders() {
     for (auto& [id, v] : impl_->volumes) {
         v->collider = Resolve(id);
         v->taking = Participates(v->collider);
+        v->placedNow = false;
     }
 }
 
@@ -164,18 +165,7 @@ void PhysicsWorld::SyncVolumes() {
             continue;
         }
         const GameObject& o = c->Object();
-        // Its world size follows from the size fields and the pose (world scale) alone.
-        const Vec4 size = SizeFields(*c, v.kind);
-        v.placedNow = !v.placed || v.poseVersion != o.PoseVersion() || v.center != c->center || size != v.size;
-        if (v.placedNow) {
-            v.size = size;
-            ++v.placements;
-            PlaceShape(v.placement, v.kind, WorldDims(*c), Vec3(Product(o.LocalToWorld(), Vec4(c->center, 1.0f))),
-                       o.Rotation());
-            v.placed = true;
-            v.poseVersion = o.PoseVersion();
-            v.center = c->center;
-        }
+        if (Place(v, *c, SizeFields(*c, v.kind))) v.placedNow = true;
         const Rigidbody* body = AttachedBody(v, *c);
         v.layer = o.Layer();
         v.trigger = c->isTrigger;

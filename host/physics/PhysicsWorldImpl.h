@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/GameObject.h"
 #include "host/physics/Collider.h"
 #include "host/physics/Overlap.h"
 #include "host/physics/PhysicsWorld.h"
@@ -72,8 +73,11 @@ struct PhysicsWorld::Volume {
     Vec3 center{0.0f};
     Vec4 size{0.0f};  // SizeFields
     PlacedShape placement;
+    Vec3 dims{0.0f};          // WorldDims it was placed at
     uint32_t placements = 0;  // counts changes of `placement`
-    bool placedNow = false;   // by this sync
+    // By this step: the simulation's sync places the solid volumes it works out again (it needs
+    // the same world size and centre), detection the rest.
+    bool placedNow = false;
     float sweepLower = 0.0f, sweepUpper = 0.0f;  // its bounds along the sweep's axis
     // Exact tests against volumes of a higher id, kept while neither is placed again: volumes
     // at rest (the stage, props, a foot standing still) are not tested again step after step.
@@ -264,6 +268,21 @@ inline PhysicsWorld::Body* PhysicsWorld::FindBody(ComponentId id, BodyLink& link
         link.version = bodiesVersion_;
     }
     return link.body;
+}
+
+inline bool PhysicsWorld::Place(Volume& v, const Collider& c, const Vec4& size) {
+    const GameObject& o = c.Object();
+    // Its world size follows from the size fields and the pose (world scale) alone.
+    if (v.placed && v.poseVersion == o.PoseVersion() && v.center == c.center && size == v.size) return false;
+    v.size = size;
+    ++v.placements;
+    v.dims = WorldDims(c);
+    PlaceShape(v.placement, v.kind, v.dims, Vec3(Product(o.LocalToWorld(), Vec4(c.center, 1.0f))), o.Rotation());
+    v.placed = true;
+    // Read after the pose: reading it made it fresh, so a later move shows as a new version.
+    v.poseVersion = o.PoseVersion();
+    v.center = c.center;
+    return true;
 }
 
 }  // namespace host

@@ -464,7 +464,8 @@ void PhysicsWorld::SyncSolids() {
 
         v.surface.friction = std::max(c->friction, 0.0f);
         v.surface.bounciness = std::clamp(c->bounciness, 0.0f, 1.0f);
-        const Vec3 dims = WorldDims(*c);
+        if (Place(v, *c, inputs.size)) v.placedNow = true;
+        const Vec3 dims = v.dims;
         if (!v.solid || !SameSize(v.kind, v.solidDims, dims)) {
             std::unique_ptr<btConvexInternalShape> shape = MakeSolid(c->Shape(), dims);
             shape->setUserPointer(&v.surface);
@@ -497,7 +498,7 @@ void PhysicsWorld::SyncSolids() {
         if (v.fixedInWorld && (o.Layer() != v.fixed.getUserIndex() || simMatrixChanged_)) LeaveStatic(v);
         bool moved = false;
         if (!v.fixedInWorld || v.fixedPoseVersion != o.PoseVersion() || v.fixedCenter != c->center) {
-            const btTransform pose = Pose(Vec3(o.LocalToWorld() * Vec4(c->center, 1.0f)), o.Rotation());
+            const btTransform pose = Pose(v.placement.center, o.Rotation());
             moved = !(v.fixed.getWorldTransform() == pose);
             if (moved) v.fixed.setWorldTransform(pose);
             v.fixedPoseVersion = o.PoseVersion();
