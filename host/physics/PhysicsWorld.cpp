@@ -122,6 +122,7 @@ Collider* PhysicsWorld::Resolve(ComponentId id) const {
 void PhysicsWorld::AddCollider(Collider& collider) {
     auto v = std::make_unique<Volume>();
     v->id = collider.Id();
+    v->collider = &collider;
     v->kind = collider.Shape();
     impl_->volumes[v->id] = std::move(v);
 }
@@ -147,7 +148,6 @@ void PhysicsWorld::RemoveCollider(ComponentId id) {
 
 void PhysicsWorld::FindColliders() {
     for (auto& [id, v] : impl_->volumes) {
-        v->collider = Resolve(id);
         v->taking = Participates(v->collider);
         v->placedNow = false;
     }

@@ -10,6 +10,7 @@
 
 #include "host/GameObject.h"
 #include "host/physics/Collider.h"
+#include "host/physics/Joint.h"
 #include "host/physics/Overlap.h"
 #include "host/physics/PhysicsWorld.h"
 
@@ -55,9 +56,9 @@ struct SolidSurface {
 
 // One collider: its placement for detection, and its solid shape in the simulation.
 struct PhysicsWorld::Volume {
-    // Its collider and whether it takes part, found once per step for both halves (no handler
-    // runs in between to change them).
-    Collider* collider = nullptr;
+    Collider* collider = nullptr;  // which removes the volume before it is freed
+    // Whether it takes part, found once per step for both halves (no handler runs in between to
+    // change it).
     bool taking = false;
     // --- detection, as of the last sync ---
     ComponentId id;
@@ -134,10 +135,9 @@ struct PhysicsWorld::Body {
     };
 
     ComponentId id;
-    // Its component and whether it is dynamic and taking part, found at the start of each
-    // simulation step (nothing is made or freed before its end).
+    // Its component, which removes the body before it is freed.
     Rigidbody* component = nullptr;
-    uint64_t componentFor = UINT64_MAX;  // Engine::StructureVersion it was found at
+    // Whether it is dynamic and taking part, found at the start of each simulation step.
     bool dynamic = false;
     btCompoundShape compound{false};  // a handful of children: no tree
     std::unique_ptr<btRigidBody> rb;
@@ -194,13 +194,11 @@ struct PhysicsWorld::JointRecord {
     JointSetup setup;  // as built
     ComponentId own, other;
     int ownRevision = 0, otherRevision = 0;
-    // The rigid body on the joint's object, found again when the hierarchy changes.
-    uint64_t ownBodyFor = UINT64_MAX;
+    // The rigid body on the joint's object.
+    uint64_t ownBodyFor = UINT64_MAX;  // PhysicsWorld::bodiesVersion_ it was found at
     Rigidbody* ownBody = nullptr;
     BodyLink ownLink, otherLink;
-    // The joint component, found again by the body sync when the structure version moves.
-    uint64_t jointFor = UINT64_MAX;
-    Joint* joint = nullptr;
+    Joint* joint = nullptr;  // which removes the record before it is freed
     // Found by this step's body sync, for the joint sync after it.
     Body* ownRecord = nullptr;
     // The rest pose: the joint's frame in each side's object frame (the world's for no body).
@@ -231,6 +229,10 @@ struct PhysicsWorld::Sim {
     btDiscreteDynamicsWorld world;
     PairFilter filter;
     std::vector<std::unique_ptr<Body>> bodies;  // in creation order
+    // The bodies in the Bullet world, in creation order, gathered again after a body joins or
+    // leaves it (ragdoll limbs waiting as animated triggers stay out and cost the steps nothing).
+    std::vector<Body*> present;
+    bool presentStale = false;
     std::unordered_map<ComponentId, Body*> byId;
     std::vector<std::unique_ptr<JointRecord>> joints;  // in creation order
     std::vector<std::pair<btVector3, btVector3>> sleeperBounds;  // Quiet's scratch
@@ -283,6 +285,15 @@ inline bool PhysicsWorld::Place(Volume& v, const Collider& c, const Vec4& size) 
     v.poseVersion = o.PoseVersion();
     v.center = c.center;
     return true;
+}
+
+inline Rigidbody* PhysicsWorld::OwnBody(JointRecord& j, const Joint& joint) {
+    // The joint's own object's first body: another is found only once a body is made or destroyed.
+    if (j.ownBodyFor != bodiesVersion_) {
+        j.ownBody = joint.Object().GetComponent<Rigidbody>();
+        j.ownBodyFor = bodiesVersion_;
+    }
+    return j.ownBody;
 }
 
 }  // namespace host

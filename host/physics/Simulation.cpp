@@ -176,15 +176,6 @@ bool PhysicsWorld::Body::WantedAsBuilt() const {
                       [](const Part& x, const Part& y) { return x.Matches(y); });
 }
 
-Rigidbody* PhysicsWorld::OwnBody(JointRecord& j, const Joint& joint) {
-    // Held while the structure version holds (nothing is made or freed before it changes).
-    if (j.ownBodyFor != engine_.StructureVersion()) {
-        j.ownBody = joint.Object().GetComponent<Rigidbody>();
-        j.ownBodyFor = engine_.StructureVersion();
-    }
-    return j.ownBody;
-}
-
 bool PhysicsWorld::Sim::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
@@ -235,6 +226,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     Sim& sim = Simulation();
     auto b = std::make_unique<Body>();
     b->id = body.Id();
+    b->component = &body;
     b->rb = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &b->compound));
     sim.byId[b->id] = b.get();
     ++bodiesVersion_;
@@ -254,6 +246,7 @@ void PhysicsWorld::RemoveBody(ComponentId id) {
         if (v->partOf == id) v->partOf = {};
     sim->byId.erase(id);
     ++bodiesVersion_;
+    sim->presentStale = true;
     sim->bodies.erase(std::find_if(sim->bodies.begin(), sim->bodies.end(),
                                    [body](const std::unique_ptr<Body>& b) { return b.get() == body; }));
 }
@@ -261,6 +254,7 @@ void PhysicsWorld::RemoveBody(ComponentId id) {
 void PhysicsWorld::AddJoint(Joint& joint) {
     auto record = std::make_unique<JointRecord>();
     record->id = joint.Id();
+    record->joint = &joint;
     record->kind = KindOf(joint);
     Simulation().joints.push_back(std::move(record));
 }
@@ -294,6 +288,7 @@ void PhysicsWorld::DetachPart(Volume& v) {
         DropJointsOf(*body);
         sim.world.removeRigidBody(body->rb.get());
         body->inWorld = false;
+        sim.presentStale = true;
     }
     body->compound.removeChildShape(v.solid.get());
     body->rb->setCollisionShape(&body->compound);
@@ -316,14 +311,8 @@ void PhysicsWorld::Simulate(float dt) {
     }
     bool anyDynamic = false;
     for (auto& b : sim.bodies) {
-        // Nothing is made or freed while the structure version holds.
-        if (b->componentFor != engine_.StructureVersion()) {
-            b->component = static_cast<Rigidbody*>(engine_.Find(b->id));
-            b->componentFor = engine_.StructureVersion();
-        }
         Rigidbody* body = b->component;
-        b->dynamic = body && !body->isKinematic && Participates(body);
-        if (!body) continue;
+        b->dynamic = !body->isKinematic && Participates(body);
         anyDynamic = anyDynamic || b->dynamic;
         if (body->isKinematic) {
             body->pendingForce_ = body->pendingAcceleration_ = body->pendingImpulse_ = body->pendingVelocity_ =
@@ -357,6 +346,12 @@ void PhysicsWorld::Simulate(float dt) {
     SyncBodies(h);
     SyncJoints();
     simMatrixChanged_ = false;
+    if (sim.presentStale) {
+        sim.present.clear();
+        for (auto& b : sim.bodies)
+            if (b->inWorld) sim.present.push_back(b.get());
+        sim.presentStale = false;
+    }
     sim.idle = false;
 
     // Every dynamic body asleep with nothing near to wake it: a step would only move the
@@ -372,8 +367,8 @@ void PhysicsWorld::Simulate(float dt) {
     }
     for (int i = 0; i < steps; ++i) {
         const btScalar t = static_cast<btScalar>(i + 1) / static_cast<btScalar>(steps);
-        for (auto& b : sim.bodies) {
-            if (!b->inWorld || !b->kinematic) continue;
+        for (Body* b : sim.present) {
+            if (!b->kinematic) continue;
             btTransform pose;
             pose.setOrigin(b->glideFrom.getOrigin().lerp(b->glideTo.getOrigin(), t));
             pose.setRotation(GlideTurn(b->glideFrom.getRotation(), b->glideTo.getRotation(), t));
@@ -392,17 +387,17 @@ void PhysicsWorld::Simulate(float dt) {
 bool PhysicsWorld::Quiet() {
     Sim& sim = *impl_->sim;
     if (sim.world.getNumConstraints() > 0) return false;
-    for (const auto& b : sim.bodies)
-        if (b->inWorld && !b->kinematic && b->rb->isActive()) return false;
+    for (const Body* b : sim.present)
+        if (!b->kinematic && b->rb->isActive()) return false;
     // Each sleeper's bounds once, however many kinematic bodies pass it.
     auto& sleepers = sim.sleeperBounds;
     bool gathered = false;
-    for (const auto& k : sim.bodies) {
-        if (!k->inWorld || !k->kinematic || k->parts.empty()) continue;
+    for (const Body* k : sim.present) {
+        if (!k->kinematic || k->parts.empty()) continue;
         if (!gathered) {
             sleepers.clear();
-            for (const auto& b : sim.bodies) {
-                if (!b->inWorld || b->kinematic || b->parts.empty()) continue;
+            for (const Body* b : sim.present) {
+                if (b->kinematic || b->parts.empty()) continue;
                 btVector3 lo, hi;
                 b->rb->getAabb(lo, hi);
                 sleepers.push_back({lo, hi});
@@ -529,14 +524,10 @@ void PhysicsWorld::SyncBodies(double h) {
     Sim& sim = *impl_->sim;
     for (auto& b : sim.bodies) b->linked = false;
     for (auto& j : sim.joints) {
-        if (j->jointFor != engine_.StructureVersion()) {
-            j->joint = static_cast<Joint*>(engine_.Find(j->id));
-            j->jointFor = engine_.StructureVersion();
-        }
         Joint* joint = j->joint;
-        const Rigidbody* own = joint ? OwnBody(*j, *joint) : nullptr;
+        const Rigidbody* own = OwnBody(*j, *joint);
         j->ownRecord = own ? FindBody(own->Id(), j->ownLink) : nullptr;
-        if (!joint || !Participates(joint)) continue;
+        if (!Participates(joint)) continue;
         const Rigidbody* otherBody = joint->connectedBody.Get();
         Body* other = otherBody ? FindBody(otherBody->Id(), j->otherLink) : nullptr;
         // Only a dynamic side links the other; joints between kinematic limbs link nothing.
@@ -552,12 +543,13 @@ void PhysicsWorld::SyncBodies(double h) {
         btRigidBody& rb = *b.rb;
         // A kinematic body with no solid volume matters only to a dynamic body it is joined to:
         // otherwise it stays out (limbs of a ragdoll waiting as animated triggers cost nothing).
-        const bool idleKinematic = body && body->isKinematic && b.wanted.empty() && !b.linked;
-        if (!body || !Participates(body) || idleKinematic) {
+        const bool idleKinematic = body->isKinematic && b.wanted.empty() && !b.linked;
+        if (!Participates(body) || idleKinematic) {
             if (b.inWorld) {
                 DropJointsOf(b);
                 sim.world.removeRigidBody(&rb);
                 b.inWorld = false;
+                sim.presentStale = true;
                 sim.WakeSleepersNear(rb);
             }
             continue;
@@ -629,6 +621,7 @@ void PhysicsWorld::RebuildBody(Body& b, Rigidbody& body) {
     DropJointsOf(b);
     if (b.inWorld) sim.world.removeRigidBody(&rb);
     b.inWorld = false;
+    sim.presentStale = true;
 
     for (const Body::Part& part : b.parts)
         if (auto it = impl_->volumes.find(part.collider); it != impl_->volumes.end()) it->second->partOf = {};
@@ -728,6 +721,7 @@ void PhysicsWorld::RebuildBody(Body& b, Rigidbody& body) {
     rb.forceActivationState(b.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     rb.setDeactivationTime(0.0f);
     b.inWorld = true;
+    sim.presentStale = true;
 }
 
 void PhysicsWorld::SyncJoints() {
@@ -809,11 +803,9 @@ void PhysicsWorld::SettleVelocity(const Rigidbody& body) {
 void PhysicsWorld::WriteBack(bool stepped, double h) {
     Sim& sim = *impl_->sim;
     std::vector<std::pair<int, Body*>> moved;
-    for (auto& bp : sim.bodies) {
+    for (Body* bp : sim.present) {
         Body& b = *bp;
-        if (!b.inWorld) continue;
         Rigidbody* body = b.component;
-        if (!body) continue;
         if (b.kinematic && !stepped) {
             // Glided without a step: nothing is awake to feel its velocity, which is worked out
             // only if someone reads it.
