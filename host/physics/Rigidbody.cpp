@@ -29,6 +29,7 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
     SetVelocity(Vec3(0.0f));
     SetAngularVelocity(Vec3(0.0f));
     pendingForce_ = pendingAcceleration_ = pendingImpulse_ = pendingVelocity_ = pendingDelta_ = Vec3(0.0f);
+    pushed_ = false;
 }
 
 void Rigidbody::WorkOutVelocity() const {
@@ -50,6 +51,7 @@ void Rigidbody::SetAngularVelocity(Vec3 w) {
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     if (isKinematic) return;
+    pushed_ = true;
     switch (mode) {
         case ForceMode::Force: pendingForce_ += force; break;
         case ForceMode::Acceleration: pendingAcceleration_ += force; break;

@@ -99,6 +99,7 @@ private:
     Vec3 pendingImpulse_{0.0f};       // Impulse
     Vec3 pendingVelocity_{0.0f};      // VelocityChange
     Vec3 pendingDelta_{0.0f};         // folded, waiting for the next fixed step
+    bool pushed_ = false;  // some pending value may not be zero: the step has something to do
 };
 
 }  // namespace host

@@ -314,9 +314,11 @@ void PhysicsWorld::Simulate(float dt) {
         Rigidbody* body = b->component;
         b->dynamic = !body->isKinematic && Participates(body);
         anyDynamic = anyDynamic || b->dynamic;
+        if (!body->pushed_) continue;
         if (body->isKinematic) {
             body->pendingForce_ = body->pendingAcceleration_ = body->pendingImpulse_ = body->pendingVelocity_ =
                 body->pendingDelta_ = Vec3(0.0f);
+            body->pushed_ = false;
         } else if (dt > 0.0f && Participates(body)) {
             // Folded at the frame's own dt, so a force pushes alike at any frame rate.
             body->FoldForces(dt);
@@ -604,10 +606,14 @@ void PhysicsWorld::SyncBodies(double h) {
             body->velocitySet_ = false;
             rb.activate(true);
         }
-        if (body->pendingDelta_ != Vec3(0.0f)) {
-            rb.setLinearVelocity(rb.getLinearVelocity() + ToBt(body->pendingDelta_));
-            body->pendingDelta_ = Vec3(0.0f);
-            rb.activate(true);
+        // Folded this frame (it takes part and time moved), so nothing else is pending after it.
+        if (body->pushed_) {
+            if (body->pendingDelta_ != Vec3(0.0f)) {
+                rb.setLinearVelocity(rb.getLinearVelocity() + ToBt(body->pendingDelta_));
+                body->pendingDelta_ = Vec3(0.0f);
+                rb.activate(true);
+            }
+            body->pushed_ = false;
         }
     }
 }
