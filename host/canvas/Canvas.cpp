@@ -102,7 +102,7 @@ void Canvas::Refresh() {
         RectTransform::ParentFrame parent;
         switch (entry.frame) {
             case Entry::Frame::Root:
-                frames[i] = {r->Size(), r->EffectivePivot()};
+                frames[i] = r->refreshed_ = {r->Size(), r->EffectivePivot()};
                 continue;
             case Entry::Frame::ListedParent: parent = frames[entry.parent]; break;
             case Entry::Frame::CanvasParent:
@@ -110,7 +110,7 @@ void Canvas::Refresh() {
                 break;
             case Entry::Frame::Ask: parent = r->Parent(); break;
         }
-        frames[i] = {r->SizeIn(parent), r->pivot};
+        frames[i] = r->refreshed_ = {r->SizeIn(parent), r->pivot};
         // Fields are public and tweens write them directly: what counts is their values.
         Entry::Settled& settled = entry.settled;
         if (settled.valid && SameBits(settled.parent, parent) && SameBits(settled.anchorMin, r->anchorMin) &&

@@ -44,6 +44,10 @@ public:
     Vec2 EffectivePivot() const;
     // The rectangle in its own frame: relative to the pivot, before its own scale.
     CanvasRect Rect() const;
+    // Rect() as the last Canvas::Refresh of its canvas found it, which is Rect() now while
+    // nothing changed the rectangle, those above it or the screen since (the hit test reads it
+    // right after refreshing).
+    CanvasRect RefreshedRect() const { return {-refreshed_.pivot * refreshed_.size, refreshed_.size}; }
     // The rectangle as it sits in its parent's rectangle, relative to that rectangle's lower-left
     // corner, with its own scale and without its rotation.
     CanvasRect RectInParent() const;
@@ -100,6 +104,7 @@ private:
     mutable Vec2 anchoredPosition_{0.0f};
     mutable Vec2 written_{0.0f};
     mutable bool synced_ = false;
+    ParentFrame refreshed_;  // size and pivot in use, as the last refresh found them
 };
 
 // Converts a screen point (pixels, origin top-left) to a point in `rect`'s own frame (relative to

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/Engine.h"
@@ -20,7 +21,12 @@
 
 namespace host {
 
+class Canvas;
+class CanvasGroup;
 class ComponentRoster;
+class Image;
+class RectTransform;
+class Text;
 
 class EventSystem : public EngineService {
 public:
@@ -89,6 +95,12 @@ private:
     struct HitNode {
         ObjectId object;
         ComponentId group, image, text, rect;  // the first of each kind on the object
+        // The same, as looked up at pointersVersion_ (null: gone).
+        GameObject* objectPtr = nullptr;
+        const CanvasGroup* groupPtr = nullptr;
+        const Image* imagePtr = nullptr;
+        const Text* textPtr = nullptr;
+        const RectTransform* rectPtr = nullptr;
         uint32_t end = 0;                      // one past the last node of the subtree
         uint32_t parent = 0;                   // the canvas node is its own parent
         Vec3 position{0.0f};                   // the local pose toCanvas was built from
@@ -100,9 +112,14 @@ private:
     };
     struct HitTree {
         ComponentId canvas;
+        Canvas* canvasPtr = nullptr;  // as looked up at pointersVersion_
         std::vector<HitNode> nodes;
     };
     void GatherHitTrees() const;
+    // Looks every tree's canvas and nodes up again: until the engine's structure version moves,
+    // nothing is made or destroyed and nothing changes its place or its components, so the
+    // pointers, and the trees themselves, hold.
+    void LookUpHitTrees() const;
     // Each canvas of the roster, in its order, with its object's subtree version and whether the
     // object was active in the hierarchy: while these and the roster's version hold, so do the
     // trees (objects and components destroyed since are gone from look-ups by id).
@@ -123,6 +140,17 @@ private:
     mutable std::vector<CanvasSeen> seen_;
     mutable uint64_t rosterVersion_ = ~uint64_t{0};
     mutable uint64_t lastStamp_ = 1;  // the canvas nodes' stamp
+    mutable uint64_t pointersVersion_ = ~uint64_t{0};
+    mutable std::vector<std::pair<Canvas*, HitTree*>> drawn_;  // scratch: the trees to test, in order
+    mutable std::vector<GameObject*> hits_;                    // scratch for Raycast
+
+    // The nearest active, enabled pointer handler at or above `object`. The candidates (handlers
+    // of any state on it and above it, nearest first) are kept for the last object asked about
+    // while the structure version holds; only their states are read again.
+    Component* PointerHandlerAt(GameObject* object);
+    ObjectId handlersOf_;
+    uint64_t handlersVersion_ = ~uint64_t{0};
+    std::vector<Component*> handlers_;
 };
 
 // Presses and releases the pointer over the centre of the rectangle of the UI object named `name`,

@@ -291,6 +291,25 @@ TEST(EventSystem, CallbacksReachTheNearestHandlerAndClickNeedsTheSameObject) {
     EXPECT_EQ(t.HitName({0, 0}), "Back");
 }
 
+// The handler that hears the pointer follows handlers being added, switched off and on again,
+// on the same object under a still pointer.
+TEST(EventSystem, TheNearestHandlerFollowsHandlersAddedAndSwitched) {
+    Board t;
+    t.Pointer({-80, 40}, +1);  // the badge has no handler: its parent A hears it
+    t.Pointer({-80, 40}, -1);
+    Recorder* badge = t.Handler(t.badge);
+    t.Pointer({-80, 40}, +1);
+    t.Pointer({-80, 40}, -1);
+    badge->SetEnabled(false);
+    t.Pointer({-80, 40}, +1);
+    t.Pointer({-80, 40}, -1);
+    badge->SetEnabled(true);
+    t.Idle(0.2f);  // the still-pointer hover notices it
+    EXPECT_EQ(t.log, (Log{"A.enter", "A.down1", "A.up", "A.click1", "A.exit", "Badge.enter", "Badge.down1",
+                          "Badge.up", "Badge.click1", "A.enter", "A.down1", "A.up", "A.click1", "A.exit",
+                          "Badge.enter"}));
+}
+
 // A press looks at what lies under the pointer after the hover handlers of its frame have run.
 TEST(EventSystem, APressSeesWhatTheHoverHandlersOfItsFrameChanged) {
     Board t;
