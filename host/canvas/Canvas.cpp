@@ -86,19 +86,29 @@ void Canvas::GatherRects() {
 // instead of being worked out again up the hierarchy; the values are the ones Resolve would find.
 void Canvas::Refresh() {
     Engine& engine = GetEngine();
-    const GameObject* top = &Object();
-    while (const GameObject* parent = top->Parent()) top = parent;
-    if (rectsTop_ != top->Id() || rectsVersion_ != top->SubtreeVersion()) {
-        GatherRects();
-        rectsTop_ = top->Id();
-        rectsVersion_ = top->SubtreeVersion();
+    if (lookedUpAt_ != engine.StructureVersion()) {
+        const GameObject* top = &Object();
+        while (const GameObject* parent = top->Parent()) top = parent;
+        if (rectsTop_ != top->Id() || rectsVersion_ != top->SubtreeVersion()) {
+            GatherRects();
+            rectsTop_ = top->Id();
+            rectsVersion_ = top->SubtreeVersion();
+        }
+        for (Entry& entry : rects_) {
+            entry.rectPtr = static_cast<RectTransform*>(engine.Find(entry.rect));
+            entry.canvasPtr = static_cast<const Canvas*>(engine.Find(entry.canvas));
+        }
+        lookedUpAt_ = engine.StructureVersion();
     }
     std::vector<RectTransform::ParentFrame>& frames = frames_;
-    frames.assign(rects_.size(), {});
+    frames.resize(rects_.size());
     for (size_t i = 0; i < rects_.size(); ++i) {
         Entry& entry = rects_[i];
-        auto* r = static_cast<RectTransform*>(engine.Find(entry.rect));
-        if (!r) continue;
+        RectTransform* r = entry.rectPtr;
+        if (!r) {
+            frames[i] = {};
+            continue;
+        }
         RectTransform::ParentFrame parent;
         switch (entry.frame) {
             case Entry::Frame::Root:
@@ -106,7 +116,7 @@ void Canvas::Refresh() {
                 continue;
             case Entry::Frame::ListedParent: parent = frames[entry.parent]; break;
             case Entry::Frame::CanvasParent:
-                if (auto* canvas = static_cast<Canvas*>(engine.Find(entry.canvas))) parent.size = canvas->Size();
+                if (entry.canvasPtr) parent.size = entry.canvasPtr->Size();
                 break;
             case Entry::Frame::Ask: parent = r->Parent(); break;
         }

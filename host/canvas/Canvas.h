@@ -47,6 +47,9 @@ private:
         enum class Frame { Root, ListedParent, CanvasParent, Ask } frame = Frame::Ask;
         size_t parent = 0;   // index of the parent's rectangle, for ListedParent
         ComponentId canvas;  // the parent's canvas, for CanvasParent; its own, for Root
+        // The same two, as looked up at lookedUpAt_ (null: gone).
+        RectTransform* rectPtr = nullptr;
+        const Canvas* canvasPtr = nullptr;
         // What the rectangle was last settled from: settling it again from the same values and
         // with its object where that left it changes nothing, so it is skipped.
         struct Settled {
@@ -64,6 +67,9 @@ private:
     // scene leave it be, and what was destroyed since is gone from look-ups by id.
     ObjectId rectsTop_;
     uint64_t rectsVersion_ = ~uint64_t{0};
+    // Until the engine's structure version moves, nothing is made, destroyed, switched on or off
+    // or moved in the hierarchy: the list and the pointers in it hold.
+    uint64_t lookedUpAt_ = ~uint64_t{0};
 };
 
 }  // namespace host

@@ -66,6 +66,18 @@ Component* NearestHandler(GameObject* object) {
     return nullptr;
 }
 
+// Whether the component implements IPointerHandler, worked out once per concrete class (as
+// ComponentAs does for component classes; a cross cast has no such memo of its own).
+bool IsPointerHandler(Component* c) {
+    const uint32_t slot = c->ClassSlot();
+    if (slot == 0) return dynamic_cast<IPointerHandler*>(c) != nullptr;
+    static thread_local std::vector<int8_t> known;  // per slot: 0 not asked, 1 a handler, -1 not
+    if (slot >= known.size()) known.resize(slot + 1, 0);
+    int8_t& is = known[slot];
+    if (is == 0) is = dynamic_cast<IPointerHandler*>(c) ? 1 : -1;
+    return is > 0;
+}
+
 template <typename H>
 H* Live(Engine& engine, ComponentId id) {
     Component* c = engine.Find(id);
@@ -224,7 +236,7 @@ Component* EventSystem::PointerHandlerAt(GameObject* object) {
         handlers_.clear();
         for (GameObject* o = object; o; o = o->Parent())
             for (const auto& c : o->Components())
-                if (dynamic_cast<IPointerHandler*>(c.get())) handlers_.push_back(c.get());
+                if (IsPointerHandler(c.get())) handlers_.push_back(c.get());
         handlersOf_ = object->Id();
         handlersVersion_ = structure;
     }
