@@ -94,11 +94,14 @@ void Canvas::Refresh() {
             rectsTop_ = top->Id();
             rectsVersion_ = top->SubtreeVersion();
         }
+        bool lasting = true;
         for (Entry& entry : rects_) {
             entry.rectPtr = static_cast<RectTransform*>(engine.Find(entry.rect));
             entry.canvasPtr = static_cast<const Canvas*>(engine.Find(entry.canvas));
+            if (entry.rectPtr && entry.rectPtr->Object().IsDestroyPending()) lasting = false;
         }
-        lookedUpAt_ = engine.StructureVersion();
+        // The version moves before objects being destroyed go: those are looked up again.
+        lookedUpAt_ = lasting ? engine.StructureVersion() : ~uint64_t{0};
     }
     std::vector<RectTransform::ParentFrame>& frames = frames_;
     frames.resize(rects_.size());

@@ -12,14 +12,12 @@ void RectTransform::OnCreate() { Resolve(); }
 const RectTransform::Links& RectTransform::Relink() const {
     Engine& engine = GetEngine();
     links_ = {};
-    const GameObject* top = nullptr;
     for (const GameObject* o = &Object(); o; o = o->Parent())
-        if (o->GetComponent<Canvas>()) top = o;
-    links_.top = top ? top->Id() : ObjectId{};
-    if (const Canvas* canvas = GetComponent<Canvas>()) links_.ownCanvas = canvas->Id();
+        if (o->GetComponent<Canvas>()) links_.top = o;
+    links_.ownCanvas = GetComponent<Canvas>();
     if (const GameObject* parent = Object().Parent()) {
-        if (const RectTransform* rect = parent->GetComponent<RectTransform>()) links_.parentRect = rect->Id();
-        else if (const Canvas* canvas = parent->GetComponent<Canvas>()) links_.parentCanvas = canvas->Id();
+        links_.parentRect = parent->GetComponent<RectTransform>();
+        if (!links_.parentRect) links_.parentCanvas = parent->GetComponent<Canvas>();
     }
     links_.version = engine.StructureVersion();
     return links_;
@@ -27,7 +25,7 @@ const RectTransform::Links& RectTransform::Relink() const {
 
 bool RectTransform::IsRoot() const {
     const Links& links = Linked();
-    return links.ownCanvas && links.top == Object().Id();
+    return links.ownCanvas && links.top == &Object();
 }
 
 Canvas* RectTransform::RootCanvas() const { return Canvas::RootOf(Object()); }
@@ -35,13 +33,12 @@ Canvas* RectTransform::RootCanvas() const { return Canvas::RootOf(Object()); }
 RectTransform::ParentFrame RectTransform::Parent() const {
     ParentFrame frame;
     const Links& links = Linked();
-    Engine& engine = GetEngine();
-    if (const auto* rect = static_cast<const RectTransform*>(engine.Find(links.parentRect))) {
+    if (const RectTransform* rect = links.parentRect) {
         // The topmost canvas at or above the parent: this object's, unless that is this object.
-        const GameObject* top = links.top == Object().Id() ? nullptr : engine.Find(links.top);
+        const GameObject* top = links.top == &Object() ? nullptr : links.top;
         frame.size = rect->SizeUnder(top);
         frame.pivot = top == &rect->Object() ? Vec2(0.5f) : rect->pivot;
-    } else if (const auto* canvas = static_cast<const Canvas*>(engine.Find(links.parentCanvas))) {
+    } else if (const Canvas* canvas = links.parentCanvas) {
         frame.size = canvas->Size();
     }
     return frame;
@@ -49,18 +46,15 @@ RectTransform::ParentFrame RectTransform::Parent() const {
 
 // The root canvas found once serves the whole chain of parent sizes, instead of each level
 // asking again whether it is the root.
-Vec2 RectTransform::Size() const { return SizeUnder(GetEngine().Find(Linked().top)); }
+Vec2 RectTransform::Size() const { return SizeUnder(Linked().top); }
 
 Vec2 RectTransform::SizeUnder(const GameObject* topCanvas) const {
     const Links& links = Linked();
-    Engine& engine = GetEngine();
     if (&Object() == topCanvas)
-        if (const auto* canvas = static_cast<const Canvas*>(engine.Find(links.ownCanvas))) return canvas->Size();
+        if (const Canvas* canvas = links.ownCanvas) return canvas->Size();
     ParentFrame frame;
-    if (const auto* rect = static_cast<const RectTransform*>(engine.Find(links.parentRect)))
-        frame.size = rect->SizeUnder(topCanvas);
-    else if (const auto* canvas = static_cast<const Canvas*>(engine.Find(links.parentCanvas)))
-        frame.size = canvas->Size();
+    if (const RectTransform* rect = links.parentRect) frame.size = rect->SizeUnder(topCanvas);
+    else if (const Canvas* canvas = links.parentCanvas) frame.size = canvas->Size();
     return SizeIn(frame);
 }
 

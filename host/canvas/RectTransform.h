@@ -86,13 +86,14 @@ private:
     void ResolveIn(const ParentFrame& frame) const;
 
     // What the rectangle's place in the hierarchy gives it, worked out again only when the
-    // engine's structure version changed; held by id, so what has gone reads as none.
+    // engine's structure version changed. Nothing is made or destroyed without moving that
+    // version, so the pointers hold while it does.
     struct Links {
         uint64_t version = ~uint64_t{0};
-        ObjectId top;              // the topmost canvas's object at or above this one
-        ComponentId ownCanvas;     // the first canvas on this object
-        ComponentId parentRect;    // the parent's first rectangle
-        ComponentId parentCanvas;  // the parent's first canvas, when it has no rectangle
+        const GameObject* top = nullptr;           // the topmost canvas's object at or above this one
+        const Canvas* ownCanvas = nullptr;         // the first canvas on this object
+        const RectTransform* parentRect = nullptr; // the parent's first rectangle
+        const Canvas* parentCanvas = nullptr;      // the parent's first canvas, when it has no rectangle
     };
     // Most calls find the links current: that test is inlined, the walk is not.
     const Links& Linked() const { return links_.version == GetEngine().StructureVersion() ? links_ : Relink(); }

@@ -134,17 +134,20 @@ void EventSystem::GatherHitTrees() const {
     rosterVersion_ = canvases_.Version();
 }
 
-void EventSystem::LookUpHitTrees() const {
+bool EventSystem::LookUpHitTrees() const {
+    bool lasting = true;
     for (HitTree& tree : trees_) {
         tree.canvasPtr = static_cast<Canvas*>(engine_.Find(tree.canvas));
         for (HitNode& node : tree.nodes) {
             node.objectPtr = engine_.Find(node.object);
+            if (node.objectPtr && node.objectPtr->IsDestroyPending()) lasting = false;
             node.groupPtr = static_cast<const CanvasGroup*>(engine_.Find(node.group));
             node.imagePtr = static_cast<const Image*>(engine_.Find(node.image));
             node.textPtr = static_cast<const Text*>(engine_.Find(node.text));
             node.rectPtr = static_cast<const RectTransform*>(engine_.Find(node.rect));
         }
     }
+    return lasting;
 }
 
 EventSystem::CanvasSeen EventSystem::Seen(ComponentId canvas) const {
@@ -202,8 +205,7 @@ void EventSystem::RaycastAll(Vec2 screen, std::vector<GameObject*>& out) const {
     const uint64_t structure = engine_.StructureVersion();
     if (structure != pointersVersion_ || rosterVersion_ != canvases_.Version()) {
         if (!HitTreesHold()) GatherHitTrees();
-        LookUpHitTrees();
-        pointersVersion_ = structure;
+        pointersVersion_ = LookUpHitTrees() ? structure : ~uint64_t{0};
     }
     // By sortingOrder, keeping hierarchy order on ties (an insertion sort: there are a few).
     std::vector<std::pair<Canvas*, HitTree*>>& canvases = drawn_;
@@ -238,7 +240,8 @@ Component* EventSystem::PointerHandlerAt(GameObject* object) {
             for (const auto& c : o->Components())
                 if (IsPointerHandler(c.get())) handlers_.push_back(c.get());
         handlersOf_ = object->Id();
-        handlersVersion_ = structure;
+        // The version moves before objects being destroyed go: such a list is not kept.
+        handlersVersion_ = object->IsDestroyPending() ? ~uint64_t{0} : structure;
     }
     for (Component* c : handlers_)
         if (c->IsActiveAndEnabled()) return c;

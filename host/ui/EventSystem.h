@@ -118,8 +118,9 @@ private:
     void GatherHitTrees() const;
     // Looks every tree's canvas and nodes up again: until the engine's structure version moves,
     // nothing is made or destroyed and nothing changes its place or its components, so the
-    // pointers, and the trees themselves, hold.
-    void LookUpHitTrees() const;
+    // pointers, and the trees themselves, hold. Not so for objects being destroyed (the version
+    // moves before they go): false when one was found, and they are looked up again next time.
+    bool LookUpHitTrees() const;
     // Each canvas of the roster, in its order, with its object's subtree version and whether the
     // object was active in the hierarchy: while these and the roster's version hold, so do the
     // trees (objects and components destroyed since are gone from look-ups by id).
