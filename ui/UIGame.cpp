@@ -23,9 +23,13 @@ host::Camera* UIGame::ProjectingCamera() const {
 }
 
 const host::RectTransform* UIGame::Rect() const {
-    if (const host::RectTransform* rect = rect_.Get()) return rect;
-    rect_ = host::Ref<host::RectTransform>(GetComponent<host::RectTransform>());
-    return rect_.Get();
+    const uint64_t structure = GetEngine().StructureVersion();
+    if (rectAt_ != structure) {
+        if (!rect_.Get()) rect_ = host::Ref<host::RectTransform>(GetComponent<host::RectTransform>());
+        rectPtr_ = rect_.Get();
+        rectAt_ = structure;
+    }
+    return rectPtr_;
 }
 
 host::Vec2 UIGame::WorldToCanvas(host::Vec3 worldPos) const {

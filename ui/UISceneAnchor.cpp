@@ -7,9 +7,13 @@ namespace ui {
 void UISceneAnchor::OnCreate() { rect_ = GetComponent<host::RectTransform>(); }
 
 host::RectTransform* UISceneAnchor::Rect() {
-    if (host::RectTransform* rect = rect_.Get()) return rect;
-    rect_ = GetComponent<host::RectTransform>();
-    return rect_.Get();
+    const uint64_t structure = GetEngine().StructureVersion();
+    if (rectAt_ != structure) {
+        if (!rect_.Get()) rect_ = GetComponent<host::RectTransform>();
+        rectPtr_ = rect_.Get();
+        rectAt_ = structure;
+    }
+    return rectPtr_;
 }
 
 void UISceneAnchor::OnLateTick() { UpdatePos(); }

@@ -34,6 +34,10 @@ protected:
 private:
     host::Vec2 uiPos_{0.0f};
     host::Ref<host::RectTransform> rect_;
+    // rect_ as found at structure version rectAt_: it sits on this object, and nothing is made or
+    // destroyed without moving that version.
+    host::RectTransform* rectPtr_ = nullptr;
+    uint64_t rectAt_ = ~uint64_t{0};
 };
 
 }  // namespace ui
