@@ -166,10 +166,35 @@ bool EventSystem::HitTreesHold() const {
     return true;
 }
 
+// The nodes the walk reaches are live, and so are their parents (the walk reached them first).
+const Mat4& EventSystem::ToCanvas(std::vector<HitNode>& nodes, uint32_t i) const {
+    HitNode& node = nodes[i];
+    // The canvas's own pose does not count: canvas space is its frame.
+    if (i == 0 || node.checked == hitPass_) return node.toCanvas;
+    node.checked = hitPass_;
+    const HitNode& parent = nodes[node.parent];
+    const Mat4& parentToCanvas = ToCanvas(nodes, node.parent);
+    const GameObject& object = *node.objectPtr;
+    const Vec3 position = object.LocalPosition();
+    const Quat rotation = object.LocalRotation();
+    const Vec3 scale = object.LocalScale();
+    if (node.stamp == 0 || node.parentStamp != parent.stamp || !SameBits(node.position, position) ||
+        !SameBits(node.rotation, rotation) || !SameBits(node.scale, scale)) {
+        node.toCanvas = parentToCanvas * object.LocalMatrix();
+        node.position = position;
+        node.rotation = rotation;
+        node.scale = scale;
+        node.parentStamp = parent.stamp;
+        node.stamp = ++lastStamp_;
+    }
+    return node.toCanvas;
+}
+
 // Hit objects of one canvas in draw order. A group that lets rays through skips its subtree.
 void EventSystem::CollectHits(HitTree& tree, Vec2 canvasPoint, std::vector<GameObject*>& out) const {
     std::vector<HitNode>& nodes = tree.nodes;
-    for (size_t i = 0; i < nodes.size();) {
+    ++hitPass_;
+    for (uint32_t i = 0; i < nodes.size();) {
         HitNode& node = nodes[i];
         GameObject* object = node.objectPtr;
         const CanvasGroup* group = node.groupPtr;
@@ -177,24 +202,8 @@ void EventSystem::CollectHits(HitTree& tree, Vec2 canvasPoint, std::vector<GameO
             i = node.end;
             continue;
         }
-        if (i > 0) {
-            // The canvas's own pose does not count: canvas space is its frame.
-            const HitNode& parent = nodes[node.parent];
-            const Vec3 position = object->LocalPosition();
-            const Quat rotation = object->LocalRotation();
-            const Vec3 scale = object->LocalScale();
-            if (node.stamp == 0 || node.parentStamp != parent.stamp || !SameBits(node.position, position) ||
-                !SameBits(node.rotation, rotation) || !SameBits(node.scale, scale)) {
-                node.toCanvas = parent.toCanvas * object->LocalMatrix();
-                node.position = position;
-                node.rotation = rotation;
-                node.scale = scale;
-                node.parentStamp = parent.stamp;
-                node.stamp = ++lastStamp_;
-            }
-        }
         const bool target = TakesRays(node.imagePtr) || TakesRays(node.textPtr);
-        if (target && node.rectPtr && Contains(*node.rectPtr, node.toCanvas, canvasPoint)) out.push_back(object);
+        if (target && node.rectPtr && Contains(*node.rectPtr, ToCanvas(nodes, i), canvasPoint)) out.push_back(object);
         ++i;
     }
 }

@@ -91,7 +91,8 @@ private:
     ObjectId selected_;
     // One object of a canvas's active subtree, in draw order (parents before children, siblings in
     // order), with the components the hit test reads and its frame-to-canvas mapping, which is
-    // built again only when its own local pose or its parent's mapping changed since.
+    // built again only when its own local pose or its parent's mapping changed since, and only
+    // looked at for objects that take rays and their parents (most moving UI does not).
     struct HitNode {
         ObjectId object;
         ComponentId group, image, text, rect;  // the first of each kind on the object
@@ -108,6 +109,7 @@ private:
         Vec3 scale{1.0f};
         uint64_t stamp = 0;        // changes whenever toCanvas is built again; 0: not yet built
         uint64_t parentStamp = 0;  // the parent's stamp when it was
+        uint64_t checked = 0;      // the hit pass that last brought toCanvas up to date
         Mat4 toCanvas{1.0f};
     };
     struct HitTree {
@@ -133,6 +135,8 @@ private:
     CanvasSeen Seen(ComponentId canvas) const;
     bool HitTreesHold() const;
     void CollectHits(HitTree& tree, Vec2 canvasPoint, std::vector<GameObject*>& out) const;
+    // Node i's mapping as of now, its parents' brought up to date first (each once a pass).
+    const Mat4& ToCanvas(std::vector<HitNode>& nodes, uint32_t i) const;
 
     // Every root canvas in the active hierarchy, in hierarchy order, with its subtree, as of
     // what seen_ and the roster's version say.
@@ -141,6 +145,7 @@ private:
     mutable std::vector<CanvasSeen> seen_;
     mutable uint64_t rosterVersion_ = ~uint64_t{0};
     mutable uint64_t lastStamp_ = 1;  // the canvas nodes' stamp
+    mutable uint64_t hitPass_ = 0;
     mutable uint64_t pointersVersion_ = ~uint64_t{0};
     mutable std::vector<std::pair<Canvas*, HitTree*>> drawn_;  // scratch: the trees to test, in order
     mutable std::vector<GameObject*> hits_;                    // scratch for Raycast

@@ -223,6 +223,22 @@ TEST(EventSystem, HitTestingGoesFrontToBackAndHonoursFlags) {
          {-80, -260}, "Badge"},
         {"a child grows with its scaled parent", [](Board& t) { t.a->SetLocalScale({2, 2, 1}); }, {-190, 110},
          "Badge"},
+        {"an image moved while it let rays through is hit where it is once it takes them",
+         [](Board& t) {
+             t.label->GetComponent<host::RectTransform>()->SetAnchoredPosition({0, -300});
+             t.HitName({0, -300});
+             t.label->GetComponent<host::RectTransform>()->SetAnchoredPosition({0, -350});
+             t.HitName({0, -350});
+             t.label->GetComponent<host::Image>()->raycastTarget = true;
+         },
+         {0, -350}, "Label"},
+        {"a child is hit where its moved see-through parent took it",
+         [](Board& t) {
+             t.Rect("Dot", t.label, {0, 0}, {10, 10});
+             t.HitName({0, 0});
+             t.label->GetComponent<host::RectTransform>()->SetAnchoredPosition({0, -300});
+         },
+         {0, -300}, "Dot"},
     };
     for (const Case& c : cases) {
         Board t;
