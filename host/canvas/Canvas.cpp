@@ -15,7 +15,13 @@ float Canvas::ScaleFactor() const {
     return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
 }
 
-Vec2 Canvas::Size() const { return GetEngine().GetInput().ScreenSize() / ScaleFactor(); }
+Vec2 Canvas::Size() const {
+    const Vec2 screen = GetEngine().GetInput().ScreenSize();
+    if (!sized_.valid || !SameBits(sized_.screen, screen) || !SameBits(sized_.reference, referenceResolution)) {
+        sized_ = {screen, referenceResolution, screen / ScaleFactor(), true};
+    }
+    return sized_.size;
+}
 
 Vec2 Canvas::ScreenToCanvas(Vec2 screen) const {
     const Vec2 half = GetEngine().GetInput().ScreenSize() * 0.5f;

@@ -60,6 +60,13 @@ private:
         } settled;
     };
     static Entry OwnEntry(const RectTransform& rect);
+    // Size() as worked out for a screen size and reference resolution (every rectangle chain up
+    // to the canvas asks for it).
+    struct Sized {
+        Vec2 screen{0.0f}, reference{0.0f}, size{0.0f};
+        bool valid = false;
+    };
+    mutable Sized sized_;
     void GatherRects();
     std::vector<Entry> rects_;
     std::vector<RectTransform::ParentFrame> frames_;  // each rectangle's own frame, kept between refreshes
