@@ -9,17 +9,26 @@ namespace host {
 
 void RectTransform::OnCreate() { Resolve(); }
 
+// A parent with a rectangle knows the topmost canvas at or above it from its own links (which the
+// chain of parent sizes reads next anyway); only above a plain object is the walk made.
 const RectTransform::Links& RectTransform::Relink() const {
     Engine& engine = GetEngine();
-    links_ = {};
-    for (const GameObject* o = &Object(); o; o = o->Parent())
-        if (o->GetComponent<Canvas>()) links_.top = o;
-    links_.ownCanvas = GetComponent<Canvas>();
-    if (const GameObject* parent = Object().Parent()) {
-        links_.parentRect = parent->GetComponent<RectTransform>();
-        if (!links_.parentRect) links_.parentCanvas = parent->GetComponent<Canvas>();
+    Links links;
+    links.ownCanvas = GetComponent<Canvas>();
+    const GameObject* parent = Object().Parent();
+    if (parent) {
+        links.parentRect = parent->GetComponent<RectTransform>();
+        if (!links.parentRect) links.parentCanvas = parent->GetComponent<Canvas>();
     }
-    links_.version = engine.StructureVersion();
+    if (links.parentRect) {
+        links.top = links.parentRect->Linked().top;
+    } else {
+        for (const GameObject* o = parent; o; o = o->Parent())
+            if (o->GetComponent<Canvas>()) links.top = o;
+    }
+    if (!links.top && links.ownCanvas) links.top = &Object();
+    links.version = engine.StructureVersion();
+    links_ = links;
     return links_;
 }
 
