@@ -22,13 +22,10 @@ host::Camera* UIGame::ProjectingCamera() const {
     return host::Camera::Rendering(GetEngine());
 }
 
-const host::RectTransform* UIGame::Rect() const {
-    const uint64_t structure = GetEngine().StructureVersion();
-    if (rectAt_ != structure) {
-        if (!rect_.Get()) rect_ = host::Ref<host::RectTransform>(GetComponent<host::RectTransform>());
-        rectPtr_ = rect_.Get();
-        rectAt_ = structure;
-    }
+const host::RectTransform* UIGame::LookUpRect() const {
+    if (!rect_.Get()) rect_ = host::Ref<host::RectTransform>(GetComponent<host::RectTransform>());
+    rectPtr_ = rect_.Get();
+    rectAt_ = GetEngine().StructureVersion();
     return rectPtr_;
 }
 

@@ -6,13 +6,10 @@ namespace ui {
 
 void UISceneAnchor::OnCreate() { rect_ = GetComponent<host::RectTransform>(); }
 
-host::RectTransform* UISceneAnchor::Rect() {
-    const uint64_t structure = GetEngine().StructureVersion();
-    if (rectAt_ != structure) {
-        if (!rect_.Get()) rect_ = GetComponent<host::RectTransform>();
-        rectPtr_ = rect_.Get();
-        rectAt_ = structure;
-    }
+host::RectTransform* UISceneAnchor::LookUpRect() {
+    if (!rect_.Get()) rect_ = GetComponent<host::RectTransform>();
+    rectPtr_ = rect_.Get();
+    rectAt_ = GetEngine().StructureVersion();
     return rectPtr_;
 }
 
