@@ -15,11 +15,8 @@ float Canvas::ScaleFactor() const {
     return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
 }
 
-Vec2 Canvas::Size() const {
-    const Vec2 screen = GetEngine().GetInput().ScreenSize();
-    if (!sized_.valid || !SameBits(sized_.screen, screen) || !SameBits(sized_.reference, referenceResolution)) {
-        sized_ = {screen, referenceResolution, screen / ScaleFactor(), true};
-    }
+Vec2 Canvas::Resize(Vec2 screen) const {
+    sized_ = {screen, referenceResolution, screen / ScaleFactor(), true};
     return sized_.size;
 }
 

@@ -20,7 +20,12 @@ public:
     // Screen pixels per canvas unit (1 on a screen of the reference size).
     float ScaleFactor() const;
     // Width and height of the root rectangle in canvas units.
-    Vec2 Size() const;
+    Vec2 Size() const {
+        const Vec2 screen = GetEngine().GetInput().ScreenSize();
+        return sized_.valid && SameBits(sized_.screen, screen) && SameBits(sized_.reference, referenceResolution)
+                   ? sized_.size
+                   : Resize(screen);
+    }
     // A screen point (pixels, origin top-left, y down) in canvas space, and back.
     Vec2 ScreenToCanvas(Vec2 screen) const;
     Vec2 CanvasToScreen(Vec2 canvas) const;
@@ -67,6 +72,7 @@ private:
         bool valid = false;
     };
     mutable Sized sized_;
+    Vec2 Resize(Vec2 screen) const;
     void GatherRects();
     std::vector<Entry> rects_;
     std::vector<RectTransform::ParentFrame> frames_;  // each rectangle's own frame, kept between refreshes
