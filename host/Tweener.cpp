@@ -311,13 +311,16 @@ struct Tweener::Impl {
 
     template <typename T>
     void Settle(LanePair<T>& pair) {
-        // Descending order: every record after the one being removed is alive, so the record
-        // swapped in never needs removing itself.
-        std::sort(pair.removals.begin(), pair.removals.end(), std::greater<>());
-        for (uint32_t i : pair.removals) RemoveAt(pair.live, i);
-        pair.removals.clear();
+        if (!pair.removals.empty()) {
+            // Descending order: every record after the one being removed is alive, so the record
+            // swapped in never needs removing itself.
+            std::sort(pair.removals.begin(), pair.removals.end(), std::greater<>());
+            for (uint32_t i : pair.removals) RemoveAt(pair.live, i);
+            pair.removals.clear();
+        }
 
         Lane<T>& in = pair.incoming;
+        if (in.Size() == 0) return;
         for (size_t j = 0; j < in.Size(); ++j) {
             Slot& s = slots[in.cold[j].slot];
             s.index = static_cast<uint32_t>(pair.live.Size());
@@ -366,7 +369,10 @@ void Tweener::Update(float scaledDelta, float unscaledDelta) {
     m.scaledNow += scaledDelta;
     m.unscaledNow += unscaledDelta;
     m.updating = true;
-    m.ForEachKind([&](auto& pair) { m.Advance(pair); });
+    // Most frames run transitions of one or two kinds only.
+    m.ForEachKind([&](auto& pair) {
+        if (pair.live.Size() != 0) m.Advance(pair);
+    });
     m.updating = false;
     m.ForEachKind([&](auto& pair) { m.Settle(pair); });
 }

@@ -6,16 +6,17 @@ namespace tween {
 
 void TweenMPB::OnCreate() {
     for (const auto& c : Object().Components())
-        if (dynamic_cast<host::PropertyBlockOwner*>(c.get())) {
+        if (auto* owner = dynamic_cast<host::PropertyBlockOwner*>(c.get())) {
             renderer_ = c.get();
+            owner_ = owner;
             break;
         }
     if (host::PropertyBlockOwner* r = Renderer()) r->GetPropertyBlock(mpb_);
 }
 
-host::PropertyBlockOwner* TweenMPB::Renderer() const {
-    return dynamic_cast<host::PropertyBlockOwner*>(renderer_.Get());
-}
+// An id never names another component: while the renderer is there, the cast made when it was
+// found still holds.
+host::PropertyBlockOwner* TweenMPB::Renderer() const { return renderer_.Get() ? owner_ : nullptr; }
 
 void TweenMPB::Apply(host::Vec4 v) {
     host::PropertyBlockOwner* r = Renderer();

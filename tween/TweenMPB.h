@@ -48,6 +48,7 @@ private:
     void Apply(host::Vec4 v);
 
     host::Ref<host::Component> renderer_;
+    host::PropertyBlockOwner* owner_ = nullptr;  // renderer_ as a property block owner
     host::MaterialPropertyBlock mpb_;
 };
 

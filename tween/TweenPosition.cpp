@@ -5,7 +5,8 @@
 namespace tween {
 
 host::RectTransform* TweenPosition::Rect() {
-    if (!rect_) rect_ = GetComponent<host::RectTransform>();
+    if (host::RectTransform* rect = rect_.Get()) return rect;
+    rect_ = GetComponent<host::RectTransform>();
     return rect_.Get();
 }
 

@@ -22,10 +22,11 @@ host::Camera* UIGame::ProjectingCamera() const {
     return host::Camera::Rendering(GetEngine());
 }
 
-const host::RectTransform* UIGame::Rect() const {
-    if (const host::RectTransform* rect = rect_.Get()) return rect;
-    rect_ = host::Ref<host::RectTransform>(GetComponent<host::RectTransform>());
-    return rect_.Get();
+const host::RectTransform* UIGame::LookUpRect() const {
+    if (!rect_.Get()) rect_ = host::Ref<host::RectTransform>(GetComponent<host::RectTransform>());
+    rectPtr_ = rect_.Get();
+    rectAt_ = GetEngine().StructureVersion();
+    return rectPtr_;
 }
 
 host::Vec2 UIGame::WorldToCanvas(host::Vec3 worldPos) const {

@@ -59,8 +59,15 @@ protected:
 
 private:
     // This root's rectangle, looked up again until one is found (each projection reads it).
-    const host::RectTransform* Rect() const;
+    // It sits on this object, and nothing is made or destroyed without moving the engine's
+    // structure version: while that holds, so does the answer.
+    const host::RectTransform* Rect() const {
+        return rectAt_ == GetEngine().StructureVersion() ? rectPtr_ : LookUpRect();
+    }
+    const host::RectTransform* LookUpRect() const;
     mutable host::Ref<host::RectTransform> rect_;
+    mutable const host::RectTransform* rectPtr_ = nullptr;
+    mutable uint64_t rectAt_ = ~uint64_t{0};
 };
 
 }  // namespace ui

@@ -87,12 +87,15 @@ void UIPopTip::OnTick() {
 
 void UIPopTip::AdvanceStays(double delta) {
     if (activeItems.empty()) return;
-    // Over a copy: a tip that times out leaves activeItems.
-    const std::vector<host::Ref<UIPopTipItem>> shown(activeItems.begin(), activeItems.end());
+    // Over a copy: a tip that times out leaves activeItems. The copy's storage is kept for the
+    // next tick (taken while in use, so a nested call would simply make its own).
+    std::vector<host::Ref<UIPopTipItem>> shown = std::move(shownScratch_);
+    shown.assign(activeItems.begin(), activeItems.end());
     for (const host::Ref<UIPopTipItem>& ref : shown) {
         UIPopTipItem* item = ref.Get();
         if (item && item->isActive && item->Stay(delta)) Retire(*item);
     }
+    shownScratch_ = std::move(shown);
 }
 
 void UIPopTip::Retire(UIPopTipItem& item) {

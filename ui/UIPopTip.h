@@ -119,6 +119,7 @@ private:
 
     double addTimer_ = 0.0;
     std::deque<Info> infos_;
+    std::vector<host::Ref<UIPopTipItem>> shownScratch_;  // AdvanceStays' copy of activeItems
 };
 
 }  // namespace ui

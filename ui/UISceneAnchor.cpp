@@ -6,10 +6,11 @@ namespace ui {
 
 void UISceneAnchor::OnCreate() { rect_ = GetComponent<host::RectTransform>(); }
 
-host::RectTransform* UISceneAnchor::Rect() {
-    if (host::RectTransform* rect = rect_.Get()) return rect;
-    rect_ = GetComponent<host::RectTransform>();
-    return rect_.Get();
+host::RectTransform* UISceneAnchor::LookUpRect() {
+    if (!rect_.Get()) rect_ = GetComponent<host::RectTransform>();
+    rectPtr_ = rect_.Get();
+    rectAt_ = GetEngine().StructureVersion();
+    return rectPtr_;
 }
 
 void UISceneAnchor::OnLateTick() { UpdatePos(); }

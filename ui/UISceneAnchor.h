@@ -24,7 +24,7 @@ public:
     // The position last given to the element.
     host::Vec2 UiPos() const { return uiPos_; }
     // The element's rectangle, looked up again until one is found; null when there is none.
-    host::RectTransform* Rect();
+    host::RectTransform* Rect() { return rectAt_ == GetEngine().StructureVersion() ? rectPtr_ : LookUpRect(); }
 
 protected:
     void OnCreate() override;
@@ -33,7 +33,12 @@ protected:
 
 private:
     host::Vec2 uiPos_{0.0f};
+    host::RectTransform* LookUpRect();
     host::Ref<host::RectTransform> rect_;
+    // rect_ as found at structure version rectAt_: it sits on this object, and nothing is made or
+    // destroyed without moving that version.
+    host::RectTransform* rectPtr_ = nullptr;
+    uint64_t rectAt_ = ~uint64_t{0};
 };
 
 }  // namespace ui

@@ -5,6 +5,9 @@
 #include "host/Component.h"
 #include "host/Refs.h"
 
+namespace game {
+class GameManager;
+}
 namespace host {
 class Image;
 class Text;
@@ -27,6 +30,9 @@ protected:
     void OnTick() override;
 
 private:
+    // SetScoreUI with the game manager in hand.
+    void Show(float value, game::GameManager& game);
+
     float scoreUI_ = 0.0f;
     long shownScore_ = -1;  // what scoreText shows
     int shownTotal_ = -1;

@@ -15,7 +15,10 @@ float Canvas::ScaleFactor() const {
     return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
 }
 
-Vec2 Canvas::Size() const { return GetEngine().GetInput().ScreenSize() / ScaleFactor(); }
+Vec2 Canvas::Resize(Vec2 screen) const {
+    sized_ = {screen, referenceResolution, screen / ScaleFactor(), true};
+    return sized_.size;
+}
 
 Vec2 Canvas::ScreenToCanvas(Vec2 screen) const {
     const Vec2 half = GetEngine().GetInput().ScreenSize() * 0.5f;
@@ -86,31 +89,44 @@ void Canvas::GatherRects() {
 // instead of being worked out again up the hierarchy; the values are the ones Resolve would find.
 void Canvas::Refresh() {
     Engine& engine = GetEngine();
-    const GameObject* top = &Object();
-    while (const GameObject* parent = top->Parent()) top = parent;
-    if (rectsTop_ != top->Id() || rectsVersion_ != top->SubtreeVersion()) {
-        GatherRects();
-        rectsTop_ = top->Id();
-        rectsVersion_ = top->SubtreeVersion();
+    if (lookedUpAt_ != engine.StructureVersion()) {
+        const GameObject* top = &Object();
+        while (const GameObject* parent = top->Parent()) top = parent;
+        if (rectsTop_ != top->Id() || rectsVersion_ != top->SubtreeVersion()) {
+            GatherRects();
+            rectsTop_ = top->Id();
+            rectsVersion_ = top->SubtreeVersion();
+        }
+        bool lasting = true;
+        for (Entry& entry : rects_) {
+            entry.rectPtr = static_cast<RectTransform*>(engine.Find(entry.rect));
+            entry.canvasPtr = static_cast<const Canvas*>(engine.Find(entry.canvas));
+            if (entry.rectPtr && entry.rectPtr->Object().IsDestroyPending()) lasting = false;
+        }
+        // The version moves before objects being destroyed go: those are looked up again.
+        lookedUpAt_ = lasting ? engine.StructureVersion() : ~uint64_t{0};
     }
     std::vector<RectTransform::ParentFrame>& frames = frames_;
-    frames.assign(rects_.size(), {});
+    frames.resize(rects_.size());
     for (size_t i = 0; i < rects_.size(); ++i) {
         Entry& entry = rects_[i];
-        auto* r = static_cast<RectTransform*>(engine.Find(entry.rect));
-        if (!r) continue;
+        RectTransform* r = entry.rectPtr;
+        if (!r) {
+            frames[i] = {};
+            continue;
+        }
         RectTransform::ParentFrame parent;
         switch (entry.frame) {
             case Entry::Frame::Root:
-                frames[i] = {r->Size(), r->EffectivePivot()};
+                frames[i] = r->refreshed_ = {r->Size(), r->EffectivePivot()};
                 continue;
             case Entry::Frame::ListedParent: parent = frames[entry.parent]; break;
             case Entry::Frame::CanvasParent:
-                if (auto* canvas = static_cast<Canvas*>(engine.Find(entry.canvas))) parent.size = canvas->Size();
+                if (entry.canvasPtr) parent.size = entry.canvasPtr->Size();
                 break;
             case Entry::Frame::Ask: parent = r->Parent(); break;
         }
-        frames[i] = {r->SizeIn(parent), r->pivot};
+        frames[i] = r->refreshed_ = {r->SizeIn(parent), r->pivot};
         // Fields are public and tweens write them directly: what counts is their values.
         Entry::Settled& settled = entry.settled;
         if (settled.valid && SameBits(settled.parent, parent) && SameBits(settled.anchorMin, r->anchorMin) &&

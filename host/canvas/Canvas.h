@@ -20,7 +20,12 @@ public:
     // Screen pixels per canvas unit (1 on a screen of the reference size).
     float ScaleFactor() const;
     // Width and height of the root rectangle in canvas units.
-    Vec2 Size() const;
+    Vec2 Size() const {
+        const Vec2 screen = GetEngine().GetInput().ScreenSize();
+        return sized_.valid && SameBits(sized_.screen, screen) && SameBits(sized_.reference, referenceResolution)
+                   ? sized_.size
+                   : Resize(screen);
+    }
     // A screen point (pixels, origin top-left, y down) in canvas space, and back.
     Vec2 ScreenToCanvas(Vec2 screen) const;
     Vec2 CanvasToScreen(Vec2 canvas) const;
@@ -47,6 +52,9 @@ private:
         enum class Frame { Root, ListedParent, CanvasParent, Ask } frame = Frame::Ask;
         size_t parent = 0;   // index of the parent's rectangle, for ListedParent
         ComponentId canvas;  // the parent's canvas, for CanvasParent; its own, for Root
+        // The same two, as looked up at lookedUpAt_ (null: gone).
+        RectTransform* rectPtr = nullptr;
+        const Canvas* canvasPtr = nullptr;
         // What the rectangle was last settled from: settling it again from the same values and
         // with its object where that left it changes nothing, so it is skipped.
         struct Settled {
@@ -57,6 +65,14 @@ private:
         } settled;
     };
     static Entry OwnEntry(const RectTransform& rect);
+    // Size() as worked out for a screen size and reference resolution (every rectangle chain up
+    // to the canvas asks for it).
+    struct Sized {
+        Vec2 screen{0.0f}, reference{0.0f}, size{0.0f};
+        bool valid = false;
+    };
+    mutable Sized sized_;
+    Vec2 Resize(Vec2 screen) const;
     void GatherRects();
     std::vector<Entry> rects_;
     std::vector<RectTransform::ParentFrame> frames_;  // each rectangle's own frame, kept between refreshes
@@ -64,6 +80,9 @@ private:
     // scene leave it be, and what was destroyed since is gone from look-ups by id.
     ObjectId rectsTop_;
     uint64_t rectsVersion_ = ~uint64_t{0};
+    // Until the engine's structure version moves, nothing is made, destroyed, switched on or off
+    // or moved in the hierarchy: the list and the pointers in it hold.
+    uint64_t lookedUpAt_ = ~uint64_t{0};
 };
 
 }  // namespace host

@@ -9,25 +9,32 @@ namespace host {
 
 void RectTransform::OnCreate() { Resolve(); }
 
+// A parent with a rectangle knows the topmost canvas at or above it from its own links (which the
+// chain of parent sizes reads next anyway); only above a plain object is the walk made.
 const RectTransform::Links& RectTransform::Relink() const {
     Engine& engine = GetEngine();
-    links_ = {};
-    const GameObject* top = nullptr;
-    for (const GameObject* o = &Object(); o; o = o->Parent())
-        if (o->GetComponent<Canvas>()) top = o;
-    links_.top = top ? top->Id() : ObjectId{};
-    if (const Canvas* canvas = GetComponent<Canvas>()) links_.ownCanvas = canvas->Id();
-    if (const GameObject* parent = Object().Parent()) {
-        if (const RectTransform* rect = parent->GetComponent<RectTransform>()) links_.parentRect = rect->Id();
-        else if (const Canvas* canvas = parent->GetComponent<Canvas>()) links_.parentCanvas = canvas->Id();
+    Links links;
+    links.ownCanvas = GetComponent<Canvas>();
+    const GameObject* parent = Object().Parent();
+    if (parent) {
+        links.parentRect = parent->GetComponent<RectTransform>();
+        if (!links.parentRect) links.parentCanvas = parent->GetComponent<Canvas>();
     }
-    links_.version = engine.StructureVersion();
+    if (links.parentRect) {
+        links.top = links.parentRect->Linked().top;
+    } else {
+        for (const GameObject* o = parent; o; o = o->Parent())
+            if (o->GetComponent<Canvas>()) links.top = o;
+    }
+    if (!links.top && links.ownCanvas) links.top = &Object();
+    links.version = engine.StructureVersion();
+    links_ = links;
     return links_;
 }
 
 bool RectTransform::IsRoot() const {
     const Links& links = Linked();
-    return links.ownCanvas && links.top == Object().Id();
+    return links.ownCanvas && links.top == &Object();
 }
 
 Canvas* RectTransform::RootCanvas() const { return Canvas::RootOf(Object()); }
@@ -35,13 +42,12 @@ Canvas* RectTransform::RootCanvas() const { return Canvas::RootOf(Object()); }
 RectTransform::ParentFrame RectTransform::Parent() const {
     ParentFrame frame;
     const Links& links = Linked();
-    Engine& engine = GetEngine();
-    if (const auto* rect = static_cast<const RectTransform*>(engine.Find(links.parentRect))) {
+    if (const RectTransform* rect = links.parentRect) {
         // The topmost canvas at or above the parent: this object's, unless that is this object.
-        const GameObject* top = links.top == Object().Id() ? nullptr : engine.Find(links.top);
+        const GameObject* top = links.top == &Object() ? nullptr : links.top;
         frame.size = rect->SizeUnder(top);
         frame.pivot = top == &rect->Object() ? Vec2(0.5f) : rect->pivot;
-    } else if (const auto* canvas = static_cast<const Canvas*>(engine.Find(links.parentCanvas))) {
+    } else if (const Canvas* canvas = links.parentCanvas) {
         frame.size = canvas->Size();
     }
     return frame;
@@ -49,18 +55,15 @@ RectTransform::ParentFrame RectTransform::Parent() const {
 
 // The root canvas found once serves the whole chain of parent sizes, instead of each level
 // asking again whether it is the root.
-Vec2 RectTransform::Size() const { return SizeUnder(GetEngine().Find(Linked().top)); }
+Vec2 RectTransform::Size() const { return SizeUnder(Linked().top); }
 
 Vec2 RectTransform::SizeUnder(const GameObject* topCanvas) const {
     const Links& links = Linked();
-    Engine& engine = GetEngine();
     if (&Object() == topCanvas)
-        if (const auto* canvas = static_cast<const Canvas*>(engine.Find(links.ownCanvas))) return canvas->Size();
+        if (const Canvas* canvas = links.ownCanvas) return canvas->Size();
     ParentFrame frame;
-    if (const auto* rect = static_cast<const RectTransform*>(engine.Find(links.parentRect)))
-        frame.size = rect->SizeUnder(topCanvas);
-    else if (const auto* canvas = static_cast<const Canvas*>(engine.Find(links.parentCanvas)))
-        frame.size = canvas->Size();
+    if (const RectTransform* rect = links.parentRect) frame.size = rect->SizeUnder(topCanvas);
+    else if (const Canvas* canvas = links.parentCanvas) frame.size = canvas->Size();
     return SizeIn(frame);
 }
 

@@ -44,6 +44,10 @@ public:
     Vec2 EffectivePivot() const;
     // The rectangle in its own frame: relative to the pivot, before its own scale.
     CanvasRect Rect() const;
+    // Rect() as the last Canvas::Refresh of its canvas found it, which is Rect() now while
+    // nothing changed the rectangle, those above it or the screen since (the hit test reads it
+    // right after refreshing).
+    CanvasRect RefreshedRect() const { return {-refreshed_.pivot * refreshed_.size, refreshed_.size}; }
     // The rectangle as it sits in its parent's rectangle, relative to that rectangle's lower-left
     // corner, with its own scale and without its rotation.
     CanvasRect RectInParent() const;
@@ -82,13 +86,14 @@ private:
     void ResolveIn(const ParentFrame& frame) const;
 
     // What the rectangle's place in the hierarchy gives it, worked out again only when the
-    // engine's structure version changed; held by id, so what has gone reads as none.
+    // engine's structure version changed. Nothing is made or destroyed without moving that
+    // version, so the pointers hold while it does.
     struct Links {
         uint64_t version = ~uint64_t{0};
-        ObjectId top;              // the topmost canvas's object at or above this one
-        ComponentId ownCanvas;     // the first canvas on this object
-        ComponentId parentRect;    // the parent's first rectangle
-        ComponentId parentCanvas;  // the parent's first canvas, when it has no rectangle
+        const GameObject* top = nullptr;           // the topmost canvas's object at or above this one
+        const Canvas* ownCanvas = nullptr;         // the first canvas on this object
+        const RectTransform* parentRect = nullptr; // the parent's first rectangle
+        const Canvas* parentCanvas = nullptr;      // the parent's first canvas, when it has no rectangle
     };
     // Most calls find the links current: that test is inlined, the walk is not.
     const Links& Linked() const { return links_.version == GetEngine().StructureVersion() ? links_ : Relink(); }
@@ -100,6 +105,7 @@ private:
     mutable Vec2 anchoredPosition_{0.0f};
     mutable Vec2 written_{0.0f};
     mutable bool synced_ = false;
+    ParentFrame refreshed_;  // size and pivot in use, as the last refresh found them
 };
 
 // Converts a screen point (pixels, origin top-left) to a point in `rect`'s own frame (relative to

@@ -38,14 +38,15 @@ bool GroupLetsRaysThrough(const G& group) {
 }
 
 // True when the canvas point falls inside the rectangle whose own frame maps to canvas space by
-// `toCanvas` (the plane point under the pointer, as ScreenPointToLocalPoint finds it).
+// `toCanvas` (the plane point under the pointer, as ScreenPointToLocalPoint finds it). The
+// rectangle is as its canvas's refresh just found it.
 bool Contains(const RectTransform& rect, const Mat4& toCanvas, Vec2 canvasPoint) {
     const float a = toCanvas[0][0], b = toCanvas[1][0], c = toCanvas[0][1], d = toCanvas[1][1];
     const float det = a * d - b * c;
     if (!std::isfinite(det) || std::abs(det) < 1e-12f) return false;
     const Vec2 rhs = canvasPoint - Vec2(toCanvas[3][0], toCanvas[3][1]);
     const Vec2 local((d * rhs.x - b * rhs.y) / det, (a * rhs.y - c * rhs.x) / det);
-    return rect.Rect().Contains(local);
+    return rect.RefreshedRect().Contains(local);
 }
 
 // The first graphic of kind G on the object, for the hit test; none when G has no raycastTarget
@@ -63,6 +64,18 @@ Component* NearestHandler(GameObject* object) {
         for (const auto& c : o->Components())
             if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled()) return c.get();
     return nullptr;
+}
+
+// Whether the component implements IPointerHandler, worked out once per concrete class (as
+// ComponentAs does for component classes; a cross cast has no such memo of its own).
+bool IsPointerHandler(Component* c) {
+    const uint32_t slot = c->ClassSlot();
+    if (slot == 0) return dynamic_cast<IPointerHandler*>(c) != nullptr;
+    static thread_local std::vector<int8_t> known;  // per slot: 0 not asked, 1 a handler, -1 not
+    if (slot >= known.size()) known.resize(slot + 1, 0);
+    int8_t& is = known[slot];
+    if (is == 0) is = dynamic_cast<IPointerHandler*>(c) ? 1 : -1;
+    return is > 0;
 }
 
 template <typename H>
@@ -121,6 +134,22 @@ void EventSystem::GatherHitTrees() const {
     rosterVersion_ = canvases_.Version();
 }
 
+bool EventSystem::LookUpHitTrees() const {
+    bool lasting = true;
+    for (HitTree& tree : trees_) {
+        tree.canvasPtr = static_cast<Canvas*>(engine_.Find(tree.canvas));
+        for (HitNode& node : tree.nodes) {
+            node.objectPtr = engine_.Find(node.object);
+            if (node.objectPtr && node.objectPtr->IsDestroyPending()) lasting = false;
+            node.groupPtr = static_cast<const CanvasGroup*>(engine_.Find(node.group));
+            node.imagePtr = static_cast<const Image*>(engine_.Find(node.image));
+            node.textPtr = static_cast<const Text*>(engine_.Find(node.text));
+            node.rectPtr = static_cast<const RectTransform*>(engine_.Find(node.rect));
+        }
+    }
+    return lasting;
+}
+
 EventSystem::CanvasSeen EventSystem::Seen(ComponentId canvas) const {
     const Component* c = engine_.Find(canvas);
     return {canvas, c ? c->Object().SubtreeVersion() : 0, c && c->Object().ActiveInHierarchy()};
@@ -137,38 +166,44 @@ bool EventSystem::HitTreesHold() const {
     return true;
 }
 
+// The nodes the walk reaches are live, and so are their parents (the walk reached them first).
+const Mat4& EventSystem::ToCanvas(std::vector<HitNode>& nodes, uint32_t i) const {
+    HitNode& node = nodes[i];
+    // The canvas's own pose does not count: canvas space is its frame.
+    if (i == 0 || node.checked == hitPass_) return node.toCanvas;
+    node.checked = hitPass_;
+    const HitNode& parent = nodes[node.parent];
+    const Mat4& parentToCanvas = ToCanvas(nodes, node.parent);
+    const GameObject& object = *node.objectPtr;
+    const Vec3 position = object.LocalPosition();
+    const Quat rotation = object.LocalRotation();
+    const Vec3 scale = object.LocalScale();
+    if (node.stamp == 0 || node.parentStamp != parent.stamp || !SameBits(node.position, position) ||
+        !SameBits(node.rotation, rotation) || !SameBits(node.scale, scale)) {
+        node.toCanvas = parentToCanvas * object.LocalMatrix();
+        node.position = position;
+        node.rotation = rotation;
+        node.scale = scale;
+        node.parentStamp = parent.stamp;
+        node.stamp = ++lastStamp_;
+    }
+    return node.toCanvas;
+}
+
 // Hit objects of one canvas in draw order. A group that lets rays through skips its subtree.
 void EventSystem::CollectHits(HitTree& tree, Vec2 canvasPoint, std::vector<GameObject*>& out) const {
     std::vector<HitNode>& nodes = tree.nodes;
-    for (size_t i = 0; i < nodes.size();) {
+    ++hitPass_;
+    for (uint32_t i = 0; i < nodes.size();) {
         HitNode& node = nodes[i];
-        GameObject* object = engine_.Find(node.object);
-        const auto* group = static_cast<const CanvasGroup*>(engine_.Find(node.group));
+        GameObject* object = node.objectPtr;
+        const CanvasGroup* group = node.groupPtr;
         if (!object || (group && GroupLetsRaysThrough(*group))) {
             i = node.end;
             continue;
         }
-        if (i > 0) {
-            // The canvas's own pose does not count: canvas space is its frame.
-            const HitNode& parent = nodes[node.parent];
-            const Vec3 position = object->LocalPosition();
-            const Quat rotation = object->LocalRotation();
-            const Vec3 scale = object->LocalScale();
-            if (node.stamp == 0 || node.parentStamp != parent.stamp || !SameBits(node.position, position) ||
-                !SameBits(node.rotation, rotation) || !SameBits(node.scale, scale)) {
-                node.toCanvas = parent.toCanvas * object->LocalMatrix();
-                node.position = position;
-                node.rotation = rotation;
-                node.scale = scale;
-                node.parentStamp = parent.stamp;
-                node.stamp = ++lastStamp_;
-            }
-        }
-        const bool target = TakesRays(static_cast<const Image*>(engine_.Find(node.image))) ||
-                            TakesRays(static_cast<const Text*>(engine_.Find(node.text)));
-        if (target)
-            if (const auto* rect = static_cast<const RectTransform*>(engine_.Find(node.rect)))
-                if (Contains(*rect, node.toCanvas, canvasPoint)) out.push_back(object);
+        const bool target = TakesRays(node.imagePtr) || TakesRays(node.textPtr);
+        if (target && node.rectPtr && Contains(*node.rectPtr, ToCanvas(nodes, i), canvasPoint)) out.push_back(object);
         ++i;
     }
 }
@@ -176,13 +211,22 @@ void EventSystem::CollectHits(HitTree& tree, Vec2 canvasPoint, std::vector<GameO
 void EventSystem::RaycastAll(Vec2 screen, std::vector<GameObject*>& out) const {
     out.clear();
     // A canvas made while creation hooks were held back is listed only once its own hook ran.
-    if (!HitTreesHold()) GatherHitTrees();
-    std::vector<std::pair<Canvas*, HitTree*>> canvases;
-    for (HitTree& tree : trees_)
-        if (auto* c = static_cast<Canvas*>(engine_.Find(tree.canvas)); c && c->IsActiveAndEnabled())
-            canvases.emplace_back(c, &tree);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const auto& a, const auto& b) { return a.first->sortingOrder < b.first->sortingOrder; });
+    const uint64_t structure = engine_.StructureVersion();
+    if (structure != pointersVersion_ || rosterVersion_ != canvases_.Version()) {
+        if (!HitTreesHold()) GatherHitTrees();
+        pointersVersion_ = LookUpHitTrees() ? structure : ~uint64_t{0};
+    }
+    // By sortingOrder, keeping hierarchy order on ties (an insertion sort: there are a few).
+    std::vector<std::pair<Canvas*, HitTree*>>& canvases = drawn_;
+    canvases.clear();
+    for (HitTree& tree : trees_) {
+        Canvas* c = tree.canvasPtr;
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        size_t at = canvases.size();
+        canvases.emplace_back();
+        for (; at > 0 && canvases[at - 1].first->sortingOrder > c->sortingOrder; --at) canvases[at] = canvases[at - 1];
+        canvases[at] = {c, &tree};
+    }
     for (auto& [canvas, tree] : canvases) {
         // Settles every rectangle against its anchors first, so local positions are current.
         canvas->Refresh();
@@ -192,9 +236,25 @@ void EventSystem::RaycastAll(Vec2 screen, std::vector<GameObject*>& out) const {
 }
 
 GameObject* EventSystem::Raycast(Vec2 screen) const {
-    std::vector<GameObject*> hits;
-    RaycastAll(screen, hits);
-    return hits.empty() ? nullptr : hits.front();
+    RaycastAll(screen, hits_);
+    return hits_.empty() ? nullptr : hits_.front();
+}
+
+Component* EventSystem::PointerHandlerAt(GameObject* object) {
+    if (!object) return nullptr;
+    const uint64_t structure = engine_.StructureVersion();
+    if (handlersOf_ != object->Id() || handlersVersion_ != structure) {
+        handlers_.clear();
+        for (GameObject* o = object; o; o = o->Parent())
+            for (const auto& c : o->Components())
+                if (IsPointerHandler(c.get())) handlers_.push_back(c.get());
+        handlersOf_ = object->Id();
+        // The version moves before objects being destroyed go: such a list is not kept.
+        handlersVersion_ = object->IsDestroyPending() ? ~uint64_t{0} : structure;
+    }
+    for (Component* c : handlers_)
+        if (c->IsActiveAndEnabled()) return c;
+    return nullptr;
 }
 
 bool EventSystem::GamePointerDown() const { return engine_.GetInput().PointerDown() && !pressTaken_; }
@@ -250,7 +310,7 @@ void EventSystem::Update() {
 std::optional<GameObject*> EventSystem::Hover(Vec2 screen) {
     GameObject* hit = Raycast(screen);
     overUi_ = hit != nullptr;
-    Component* handler = NearestHandler<IPointerHandler>(hit);
+    Component* handler = PointerHandlerAt(hit);
     const ComponentId now = handler ? handler->Id() : ComponentId{};
     if (now == hovered_) return hit;
     PointerEvent event;
@@ -264,7 +324,7 @@ std::optional<GameObject*> EventSystem::Hover(Vec2 screen) {
 
 void EventSystem::PressAt(Vec2 screen, bool fromInput, std::optional<GameObject*> known) {
     GameObject* hit = known ? *known : Raycast(screen);
-    Component* handler = NearestHandler<IPointerHandler>(hit);
+    Component* handler = PointerHandlerAt(hit);
     const ComponentId id = handler ? handler->Id() : ComponentId{};
     const double now = engine_.GetTime().unscaledTime;
     if (handler && id == lastPressed_ && now - lastPressTime_ < kMultiClickSeconds) ++pressCount_;
@@ -298,7 +358,7 @@ void EventSystem::ReleaseAt(Vec2 screen, std::optional<GameObject*> known) {
     if (!target) return;
     target->OnPointerUp(event);
     // Looked up again: the up handlers may have switched things on or off.
-    Component* over = NearestHandler<IPointerHandler>(Raycast(screen));
+    Component* over = PointerHandlerAt(Raycast(screen));
     if (!over || over->Id() != pressed || !Live<IPointerHandler>(engine_, pressed)) return;
     Trace& trace = engine_.GetTrace();
     if (trace.Enabled()) trace.Event("click").Field("object", over->Object().Name()).Field("count", pressCount_);

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/Engine.h"
@@ -20,7 +21,12 @@
 
 namespace host {
 
+class Canvas;
+class CanvasGroup;
 class ComponentRoster;
+class Image;
+class RectTransform;
+class Text;
 
 class EventSystem : public EngineService {
 public:
@@ -85,10 +91,17 @@ private:
     ObjectId selected_;
     // One object of a canvas's active subtree, in draw order (parents before children, siblings in
     // order), with the components the hit test reads and its frame-to-canvas mapping, which is
-    // built again only when its own local pose or its parent's mapping changed since.
+    // built again only when its own local pose or its parent's mapping changed since, and only
+    // looked at for objects that take rays and their parents (most moving UI does not).
     struct HitNode {
         ObjectId object;
         ComponentId group, image, text, rect;  // the first of each kind on the object
+        // The same, as looked up at pointersVersion_ (null: gone).
+        GameObject* objectPtr = nullptr;
+        const CanvasGroup* groupPtr = nullptr;
+        const Image* imagePtr = nullptr;
+        const Text* textPtr = nullptr;
+        const RectTransform* rectPtr = nullptr;
         uint32_t end = 0;                      // one past the last node of the subtree
         uint32_t parent = 0;                   // the canvas node is its own parent
         Vec3 position{0.0f};                   // the local pose toCanvas was built from
@@ -96,13 +109,20 @@ private:
         Vec3 scale{1.0f};
         uint64_t stamp = 0;        // changes whenever toCanvas is built again; 0: not yet built
         uint64_t parentStamp = 0;  // the parent's stamp when it was
+        uint64_t checked = 0;      // the hit pass that last brought toCanvas up to date
         Mat4 toCanvas{1.0f};
     };
     struct HitTree {
         ComponentId canvas;
+        Canvas* canvasPtr = nullptr;  // as looked up at pointersVersion_
         std::vector<HitNode> nodes;
     };
     void GatherHitTrees() const;
+    // Looks every tree's canvas and nodes up again: until the engine's structure version moves,
+    // nothing is made or destroyed and nothing changes its place or its components, so the
+    // pointers, and the trees themselves, hold. Not so for objects being destroyed (the version
+    // moves before they go): false when one was found, and they are looked up again next time.
+    bool LookUpHitTrees() const;
     // Each canvas of the roster, in its order, with its object's subtree version and whether the
     // object was active in the hierarchy: while these and the roster's version hold, so do the
     // trees (objects and components destroyed since are gone from look-ups by id).
@@ -115,6 +135,8 @@ private:
     CanvasSeen Seen(ComponentId canvas) const;
     bool HitTreesHold() const;
     void CollectHits(HitTree& tree, Vec2 canvasPoint, std::vector<GameObject*>& out) const;
+    // Node i's mapping as of now, its parents' brought up to date first (each once a pass).
+    const Mat4& ToCanvas(std::vector<HitNode>& nodes, uint32_t i) const;
 
     // Every root canvas in the active hierarchy, in hierarchy order, with its subtree, as of
     // what seen_ and the roster's version say.
@@ -123,6 +145,18 @@ private:
     mutable std::vector<CanvasSeen> seen_;
     mutable uint64_t rosterVersion_ = ~uint64_t{0};
     mutable uint64_t lastStamp_ = 1;  // the canvas nodes' stamp
+    mutable uint64_t hitPass_ = 0;
+    mutable uint64_t pointersVersion_ = ~uint64_t{0};
+    mutable std::vector<std::pair<Canvas*, HitTree*>> drawn_;  // scratch: the trees to test, in order
+    mutable std::vector<GameObject*> hits_;                    // scratch for Raycast
+
+    // The nearest active, enabled pointer handler at or above `object`. The candidates (handlers
+    // of any state on it and above it, nearest first) are kept for the last object asked about
+    // while the structure version holds; only their states are read again.
+    Component* PointerHandlerAt(GameObject* object);
+    ObjectId handlersOf_;
+    uint64_t handlersVersion_ = ~uint64_t{0};
+    std::vector<Component*> handlers_;
 };
 
 // Presses and releases the pointer over the centre of the rectangle of the UI object named `name`,

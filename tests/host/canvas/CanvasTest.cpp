@@ -110,6 +110,9 @@ TEST_F(CanvasTest, TheRootRectangleIsTheScreenInCanvasUnits) {
         ExpectVec(topRight->CanvasCenter(), c.size * 0.5f - Vec2(50, 50));
         ExpectVec(topRight->AnchoredPosition(), Vec2(0.0f));
     }
+    canvas->referenceResolution = {360, 640};  // on the last, 1280 x 1280 screen: 2 pixels a unit
+    ExpectVec(canvas->Size(), {640, 640});
+    ExpectVec(stretched->Size(), {640, 640});
 }
 
 TEST_F(CanvasTest, SizesComeDownThroughNestedCanvasesAndPlainObjects) {

@@ -223,6 +223,22 @@ TEST(EventSystem, HitTestingGoesFrontToBackAndHonoursFlags) {
          {-80, -260}, "Badge"},
         {"a child grows with its scaled parent", [](Board& t) { t.a->SetLocalScale({2, 2, 1}); }, {-190, 110},
          "Badge"},
+        {"an image moved while it let rays through is hit where it is once it takes them",
+         [](Board& t) {
+             t.label->GetComponent<host::RectTransform>()->SetAnchoredPosition({0, -300});
+             t.HitName({0, -300});
+             t.label->GetComponent<host::RectTransform>()->SetAnchoredPosition({0, -350});
+             t.HitName({0, -350});
+             t.label->GetComponent<host::Image>()->raycastTarget = true;
+         },
+         {0, -350}, "Label"},
+        {"a child is hit where its moved see-through parent took it",
+         [](Board& t) {
+             t.Rect("Dot", t.label, {0, 0}, {10, 10});
+             t.HitName({0, 0});
+             t.label->GetComponent<host::RectTransform>()->SetAnchoredPosition({0, -300});
+         },
+         {0, -300}, "Dot"},
     };
     for (const Case& c : cases) {
         Board t;
@@ -289,6 +305,25 @@ TEST(EventSystem, CallbacksReachTheNearestHandlerAndClickNeedsTheSameObject) {
     t.Pointer({0, 0});
     EXPECT_TRUE(t.log.empty()) << "an object switched off hears nothing more";
     EXPECT_EQ(t.HitName({0, 0}), "Back");
+}
+
+// The handler that hears the pointer follows handlers being added, switched off and on again,
+// on the same object under a still pointer.
+TEST(EventSystem, TheNearestHandlerFollowsHandlersAddedAndSwitched) {
+    Board t;
+    t.Pointer({-80, 40}, +1);  // the badge has no handler: its parent A hears it
+    t.Pointer({-80, 40}, -1);
+    Recorder* badge = t.Handler(t.badge);
+    t.Pointer({-80, 40}, +1);
+    t.Pointer({-80, 40}, -1);
+    badge->SetEnabled(false);
+    t.Pointer({-80, 40}, +1);
+    t.Pointer({-80, 40}, -1);
+    badge->SetEnabled(true);
+    t.Idle(0.2f);  // the still-pointer hover notices it
+    EXPECT_EQ(t.log, (Log{"A.enter", "A.down1", "A.up", "A.click1", "A.exit", "Badge.enter", "Badge.down1",
+                          "Badge.up", "Badge.click1", "A.enter", "A.down1", "A.up", "A.click1", "A.exit",
+                          "Badge.enter"}));
 }
 
 // A press looks at what lies under the pointer after the hover handlers of its frame have run.
