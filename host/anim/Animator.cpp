@@ -132,6 +132,7 @@ bool Animator::Bind() {
     empty.values.assign(channels, 0.0f);
     empty.euler.assign(nodeCount, Vec3(0.0f));
     empty.rotation.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    empty.turns.assign(nodeCount, {});
     empty.formed.assign(nodeCount, 0);
     currentSamples_.assign(def_->layers.size(), empty);
     fadingSamples_.assign(def_->layers.size(), empty);
@@ -277,7 +278,7 @@ int Animator::SampleState(const AnimLayer& layer, const Playing& playing, Sample
     if (state.clip < 0) return -1;
     const AnimationClip& clip = def_->clips[static_cast<size_t>(state.clip)];
     const double seconds = state.timeParameter >= 0 ? Normalized(layer, playing) * clip.length : playing.time;
-    const float t = clip.LocalTime(seconds, state.loop);
+    const float t = clip.LocalTime(seconds, state.loop, memo.loops);
     const bool held = memo.clip == state.clip && SameBits(memo.time, t);
     memo.clip = state.clip;
     memo.time = t;
@@ -287,9 +288,13 @@ int Animator::SampleState(const AnimLayer& layer, const Playing& playing, Sample
 }
 
 Quat Animator::Rotation(SampleMemo& memo, size_t node, Vec3 euler) {
-    if (!memo.formed[node] || !SameBits(memo.euler[node], euler)) {
+    const bool formed = memo.formed[node];
+    if (!formed || !SameBits(memo.euler[node], euler)) {
+        std::array<Quat, 3>& turns = memo.turns[node];
+        for (int axis = 0; axis < 3; ++axis)
+            if (!formed || !SameBits(memo.euler[node][axis], euler[axis])) turns[axis] = EulerTurn(axis, euler[axis]);
         memo.euler[node] = euler;
-        memo.rotation[node] = QuatFromEuler(euler);
+        memo.rotation[node] = FromEulerTurns(turns[0], turns[1], turns[2]);
         memo.formed[node] = 1;
     }
     return memo.rotation[node];

@@ -8,6 +8,7 @@
 // when the controller is bound) and written to the animated properties; then the events are sent.
 // Nothing runs while the component is disabled or its object inactive.
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -92,12 +93,15 @@ private:
     double Normalized(const AnimLayer& layer, const Playing& playing) const;
     // One layer's sample of one of its two states, kept while the clip and its local time stay
     // (a clip held at its end, a parameter at rest, speed 0), with the rotations last formed from
-    // its angles, so an unchanged pose is neither sampled nor turned into rotations again.
+    // its angles, so an unchanged pose is neither sampled nor turned into rotations again, and an
+    // angle that stays is not turned again when another one moves.
     struct SampleMemo {
         int clip = -1;
         float time = 0.0f;
+        double loops = 0.0;  // whole clip lengths before the last local time, for LocalTime
         std::vector<float> values;  // per channel
         std::vector<Vec3> euler;    // per node: the angles `rotation` was formed from
+        std::vector<std::array<Quat, 3>> turns;  // per node: the turn by each of those angles
         std::vector<Quat> rotation;
         std::vector<uint8_t> formed;
     };
