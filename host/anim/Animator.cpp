@@ -91,6 +91,7 @@ bool Animator::Bind() {
 
     parameters_.clear();
     for (const AnimParameter& p : def_->parameters) parameters_.push_back(p.defaultValue);
+    ++parametersVersion_;
     const size_t channels = def_->channels.size();
     restValues_.assign(channels, 0.0f);
     for (size_t i = 0; i < channels; ++i) {
@@ -215,6 +216,7 @@ void Animator::CheckTransitions(int index, bool timed, double before) {
     LayerRun& run = layers_[static_cast<size_t>(index)];
     const std::vector<int>& leaving = leaving_[static_cast<size_t>(index)][static_cast<size_t>(run.current.state)];
     if (leaving.empty()) return;
+    if (!timed && run.checkedState == run.current.state && run.checkedParameters == parametersVersion_) return;
     const AnimLayer& layer = def_->layers[static_cast<size_t>(index)];
     const AnimState& state = layer.states[static_cast<size_t>(run.current.state)];
     const double now = timed ? Normalized(layer, run.current) : 0.0;
@@ -230,8 +232,13 @@ void Animator::CheckTransitions(int index, bool timed, double before) {
             run.fading.state = -1;
         }
         run.current = Playing{t.to, 0.0, true};
+        run.checkedState = -1;
         TraceEntry(index);
         return;
+    }
+    if (!timed) {
+        run.checkedState = run.current.state;
+        run.checkedParameters = parametersVersion_;
     }
 }
 
@@ -428,7 +435,7 @@ int Animator::Parameter(std::string_view name, bool wantFloat) const {
 
 void Animator::SetBool(std::string_view name, bool value) {
     if (!Usable()) return;
-    if (const int i = Parameter(name, false); i >= 0) parameters_[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
+    if (const int i = Parameter(name, false); i >= 0) SetParameter(i, value ? 1.0f : 0.0f);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -438,7 +445,14 @@ bool Animator::GetBool(std::string_view name) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
     if (!Usable()) return;
-    if (const int i = Parameter(name, true); i >= 0) parameters_[static_cast<size_t>(i)] = value;
+    if (const int i = Parameter(name, true); i >= 0) SetParameter(i, value);
+}
+
+void Animator::SetParameter(int index, float value) {
+    float& held = parameters_[static_cast<size_t>(index)];
+    if (SameBits(held, value)) return;
+    held = value;
+    ++parametersVersion_;
 }
 
 float Animator::GetFloat(std::string_view name) const {

@@ -76,6 +76,10 @@ private:
         float fadeDuration = 0.0f;
         float weight = 1.0f;
         bool held = false;       // Play was called: no advance at the next evaluation
+        // A state whose transitions out, none with an exit time, all failed against the
+        // parameters as of `checkedParameters`: they fail again while both stay.
+        int checkedState = -1;
+        uint64_t checkedParameters = 0;
     };
 
     // Binds `controller` when it changed: node handles, rest pose, parameters, default states.
@@ -132,6 +136,8 @@ private:
     std::vector<Quat> restRotation_;
     std::vector<Vec3> restScale_;
     std::vector<float> parameters_;   // bools as 0 or 1
+    uint64_t parametersVersion_ = 0;  // moves whenever a parameter's value changes
+    void SetParameter(int index, float value);
     std::vector<LayerRun> layers_;
     std::vector<uint8_t> exitTimed_;  // per layer: some transition has an exit time
     // Per layer and state, the transitions that may leave it, in the order they are considered.
