@@ -192,8 +192,12 @@ void Animator::StepLayer(int index, double delta) {
         }
         Advance(layer, run.current, delta);
     }
-    // A crossfade runs to its end before the next transition is considered.
-    if (run.fading.state < 0) CheckTransitions(index, timed, before);
+    // A crossfade runs to its end before the next transition is considered. Transitions that
+    // failed from this state, none with an exit time, fail again until a parameter changes.
+    if (run.fading.state >= 0 || leaving_[static_cast<size_t>(index)][static_cast<size_t>(run.current.state)].empty())
+        return;
+    if (timed || run.checkedState != run.current.state || run.checkedParameters != parametersVersion_)
+        CheckTransitions(index, timed, before);
 }
 
 void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
@@ -215,8 +219,6 @@ void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
 void Animator::CheckTransitions(int index, bool timed, double before) {
     LayerRun& run = layers_[static_cast<size_t>(index)];
     const std::vector<int>& leaving = leaving_[static_cast<size_t>(index)][static_cast<size_t>(run.current.state)];
-    if (leaving.empty()) return;
-    if (!timed && run.checkedState == run.current.state && run.checkedParameters == parametersVersion_) return;
     const AnimLayer& layer = def_->layers[static_cast<size_t>(index)];
     const AnimState& state = layer.states[static_cast<size_t>(run.current.state)];
     const double now = timed ? Normalized(layer, run.current) : 0.0;

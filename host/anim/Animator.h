@@ -88,8 +88,9 @@ private:
     void Evaluate(float deltaTime);
     void StepLayer(int layer, double delta);
     void Advance(const AnimLayer& layer, Playing& playing, double delta);
-    // `timed`: the layer has transitions with an exit time, and `before` is the normalised time
-    // before the step (otherwise neither is worked out).
+    // Takes the first transition out of the current state that passes (StepLayer calls it only
+    // when there are some, and they may). `timed`: the layer has transitions with an exit time,
+    // and `before` is the normalised time before the step (otherwise neither is worked out).
     void CheckTransitions(int layer, bool timed, double before);
     bool ConditionsHold(const AnimTransition& transition) const;
     // Writes the `anim` trace line for the layer's current state.
