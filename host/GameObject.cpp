@@ -98,8 +98,10 @@ void GameObject::RefreshWorld() const {
         if (!(stale_ & kListed)) {
             stale_ |= kListed;
             p->freshChildren_.push_back(id_);
-            // Only entries left by children gone since can make them outnumber the children.
-            if (p->freshChildren_.size() > p->children_.size()) p->DropLeftFreshChildren();
+            // Only entries left by children gone since can make them outnumber the children; they
+            // are dropped once they could be as many again, so a parent that keeps still while
+            // its children come and go walks its children seldom.
+            if (p->freshChildren_.size() > 2 * p->children_.size()) p->DropLeftFreshChildren();
         }
     } else {
         world_.matrix = local;

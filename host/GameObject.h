@@ -227,8 +227,8 @@ private:
     mutable Vec4 localZeros_{0.0f};  // TransformOrigin::zeros of the local matrix
     mutable uint8_t stale_ = kStalePose | kStaleInverse | kStaleLocal;
     // Children that have refreshed their pose since this object was last marked. Entries of
-    // children moved away or destroyed since are skipped, and dropped once they could outnumber
-    // the children.
+    // children moved away or destroyed since are skipped, and dropped once there could be as many
+    // of them as children.
     mutable std::vector<ObjectId> freshChildren_;
     uint32_t poseVersion_ = 0;
     uint32_t subtreeVersion_ = 0;
