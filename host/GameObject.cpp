@@ -66,13 +66,22 @@ const Mat4& GameObject::Local() const {
 }
 
 void GameObject::MarkSubtreeStale() {
-    const bool freshChild = stale_ & kFreshChild;
-    stale_ = static_cast<uint8_t>((stale_ | kStalePose | kStaleInverse) & ~kFreshChild);
+    stale_ |= kStalePose | kStaleInverse;
     ++poseVersion_;
-    if (!freshChild) return;
+    if (freshChildren_.empty()) return;
+    for (ObjectId id : freshChildren_) {
+        GameObject* child = engine_.Find(id);
+        if (!child || child->parent_ != id_ || !(child->stale_ & kListed)) continue;
+        child->stale_ &= static_cast<uint8_t>(~kListed);
+        if (!(child->stale_ & kStalePose)) child->MarkSubtreeStale();
+    }
+    freshChildren_.clear();
+}
+
+void GameObject::DropLeftFreshChildren() const {
+    freshChildren_.clear();
     for (ObjectId id : children_)
-        if (GameObject* child = engine_.Find(id); child && !(child->stale_ & kStalePose))
-            child->MarkSubtreeStale();
+        if (const GameObject* c = engine_.Find(id); c && (c->stale_ & kListed)) freshChildren_.push_back(id);
 }
 
 // Each value is formed exactly as the uncached chain formed it (parent's value, then this
@@ -86,7 +95,14 @@ void GameObject::RefreshWorld() const {
         world_.position = PositionUnder(parent.matrix);
         world_.rotation = Product(parent.rotation, localRotation_);
         world_.scale = parent.scale * localScale_;
-        p->stale_ |= kFreshChild;
+        if (!(stale_ & kListed)) {
+            stale_ |= kListed;
+            p->freshChildren_.push_back(id_);
+            // Only entries left by children gone since can make them outnumber the children; they
+            // are dropped once they could be as many again, so a parent that keeps still while
+            // its children come and go walks its children seldom.
+            if (p->freshChildren_.size() > 2 * p->children_.size()) p->DropLeftFreshChildren();
+        }
     } else {
         world_.matrix = local;
         world_.position = localPosition_;
@@ -134,6 +150,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     auto& oldSiblings = Parent() ? Parent()->children_ : engine_.roots_;
     oldSiblings.erase(std::remove(oldSiblings.begin(), oldSiblings.end(), id_), oldSiblings.end());
     parent_ = parent ? parent->id_ : ObjectId{};
+    stale_ &= static_cast<uint8_t>(~kListed);  // listed by the old parent, if at all
     (parent ? parent->children_ : engine_.roots_).push_back(id_);
     engine_.StructureChanged();
     engine_.Reparented();

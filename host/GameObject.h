@@ -207,22 +207,29 @@ private:
         return world_;
     }
     void RefreshWorld() const;
+    // Keeps only the entries of freshChildren_ that stand for a listed child.
+    void DropLeftFreshChildren() const;
     Vec3 PositionUnder(const Mat4& parentMatrix) const { return Vec3(Product(parentMatrix, Vec4(localPosition_, 1.0f))); }
     const Mat4& Local() const;
 
     // A stale pose implies a stale inverse, and a stale object implies a stale subtree. The local
     // matrix goes stale only with the object's own local values: an ancestor's move leaves it, and
     // a new position alone changes its last column, and the others only when its zeros differ.
-    // A child with an up-to-date pose implies kFreshChild on its parent, so marking an object
-    // whose children are all stale already (parts nobody reads) looks at none of them.
+    // A child with an up-to-date pose is listed in its parent's freshChildren_ (once: kListed on
+    // the child), so marking an object visits only the children read since it was last marked,
+    // never the parts nobody reads.
     static constexpr uint8_t kStalePose = 1;
     static constexpr uint8_t kStaleInverse = 2;
     static constexpr uint8_t kStaleLocal = 4;
     static constexpr uint8_t kStaleOrigin = 8;
-    static constexpr uint8_t kFreshChild = 16;
+    static constexpr uint8_t kListed = 16;
     mutable WorldPose world_;
     mutable Vec4 localZeros_{0.0f};  // TransformOrigin::zeros of the local matrix
     mutable uint8_t stale_ = kStalePose | kStaleInverse | kStaleLocal;
+    // Children that have refreshed their pose since this object was last marked. Entries of
+    // children moved away or destroyed since are skipped, and dropped once there could be as many
+    // of them as children.
+    mutable std::vector<ObjectId> freshChildren_;
     uint32_t poseVersion_ = 0;
     uint32_t subtreeVersion_ = 0;
 

@@ -38,12 +38,14 @@ TransformOrigin ComposeOrigin(Vec3 position) {
     return {lanes::Store(origin.column), lanes::Store(origin.zeros)};
 }
 
+Quat EulerTurn(int axis, float degrees) {
+    Vec3 about(0.0f);
+    about[axis] = 1.0f;
+    return glm::angleAxis(glm::radians(degrees), about);
+}
+
 Quat QuatFromEuler(Vec3 degrees) {
-    const Vec3 r = glm::radians(degrees);
-    const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
-    const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
-    const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
-    return Product(Product(qy, qx), qz);
+    return FromEulerTurns(EulerTurn(0, degrees.x), EulerTurn(1, degrees.y), EulerTurn(2, degrees.z));
 }
 
 namespace {

@@ -94,6 +94,10 @@ TransformOrigin ComposeOrigin(Vec3 position);
 
 // Quaternion from Euler angles in degrees (z, then x, then y).
 Quat QuatFromEuler(Vec3 degrees);
+// Its parts: the turn by one angle about axis 0 (x), 1 (y) or 2 (z), and the three turns' product,
+// for a caller that keeps the turns of angles that stay.
+Quat EulerTurn(int axis, float degrees);
+inline Quat FromEulerTurns(const Quat& x, const Quat& y, const Quat& z) { return Product(Product(y, x), z); }
 // Euler angles in degrees (each in [0, 360)) of a rotation, inverse of QuatFromEuler.
 Vec3 EulerFromQuat(Quat q);
 

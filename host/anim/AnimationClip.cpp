@@ -7,20 +7,15 @@
 
 namespace host {
 
-namespace {
-
-// Slope the curve passes key i with: flat at the ends and at peaks and valleys, so a smooth
-// track never overshoots its keys there; otherwise the slope between the neighbours.
-float Tangent(const AnimationTrack& track, size_t i) {
-    const size_t n = track.times.size();
-    if (i == 0 || i + 1 >= n) return 0.0f;
-    const float before = track.values[i] - track.values[i - 1];
-    const float after = track.values[i + 1] - track.values[i];
-    if (before * after <= 0.0f) return 0.0f;
-    return (track.values[i + 1] - track.values[i - 1]) / (track.times[i + 1] - track.times[i - 1]);
+void AnimationTrack::ComputeSlopes() {
+    const size_t n = times.size();
+    slopes.assign(n, 0.0f);
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const float before = values[i] - values[i - 1];
+        const float after = values[i + 1] - values[i];
+        if (!(before * after <= 0.0f)) slopes[i] = (values[i + 1] - values[i - 1]) / (times[i + 1] - times[i - 1]);
+    }
 }
-
-}  // namespace
 
 float AnimationTrack::Sample(float time) const {
     if (time <= times.front()) return values.front();
@@ -37,13 +32,31 @@ float AnimationTrack::Sample(float time) const {
     const float h10 = u3 - 2.0f * u2 + u;
     const float h01 = -2.0f * u3 + 3.0f * u2;
     const float h11 = u3 - u2;
-    return h00 * a + h10 * span * Tangent(*this, i) + h01 * b + h11 * span * Tangent(*this, next);
+    return h00 * a + h10 * span * slopes[i] + h01 * b + h11 * span * slopes[next];
 }
 
-float AnimationClip::LocalTime(double t, bool looping) const {
+float AnimationClip::LocalTime(double t, bool looping, double& loops) const {
     if (t <= 0.0) return 0.0f;
-    if (looping) return static_cast<float>(std::fmod(t, static_cast<double>(length)));
-    return static_cast<float>(std::min(t, static_cast<double>(length)));
+    const double len = length;
+    if (!looping) return static_cast<float>(std::min(t, len));
+    // fmod's result t - n * len is exact, and so is this subtraction once n is right: n * len
+    // needs at most 29 + 24 bits, and a difference that is representable comes out unrounded.
+    // A wrong n gives a difference outside 0..len, which its rounding cannot bring inside.
+    constexpr double kExactLoops = 0x1p29;
+    auto wrapped = [&](double n) { return t - n * len; };
+    double r = wrapped(loops);
+    if (r >= 0.0 && r < len) return static_cast<float>(r);
+    r = wrapped(loops + 1.0);
+    if (r >= 0.0 && r < len) {
+        loops += 1.0;
+        return static_cast<float>(r);
+    }
+    if (!(t / len < kExactLoops)) return static_cast<float>(std::fmod(t, len));
+    loops = std::floor(t / len);
+    r = wrapped(loops);
+    if (r < 0.0) r = wrapped(loops -= 1.0);
+    else if (r >= len) r = wrapped(loops += 1.0);
+    return static_cast<float>(r);
 }
 
 void AnimationClip::CollectEvents(double from, double to, bool looping, bool includeStart,

@@ -17,7 +17,13 @@ struct AnimationTrack {
     Interpolation interpolation = Interpolation::Linear;
     std::vector<float> times;   // strictly increasing, within 0..length; at least one
     std::vector<float> values;  // one per time
+    // Per key, the slope a smooth track passes it with, worked out once by ComputeSlopes after
+    // the keys are in (a smooth track samples with it).
+    std::vector<float> slopes;
 
+    // Fills `slopes`: flat at the ends and at peaks and valleys, so a smooth track never
+    // overshoots its keys there; otherwise the slope between the neighbours.
+    void ComputeSlopes();
     // Value at `time`; before the first key the first value, after the last key the last value.
     float Sample(float time) const;
 };
@@ -36,8 +42,10 @@ struct AnimationClip {
     std::vector<AnimationEvent> events;  // by time; equal times keep file order
 
     // Clip-local time of playback time `t` (seconds since the state started): wrapped when
-    // looping, clamped to 0..length otherwise.
-    float LocalTime(double t, bool looping) const;
+    // looping, clamped to 0..length otherwise. `loops` is the number of whole lengths before the
+    // time last asked for, kept by the caller: playback moving on within a loop or into the next
+    // one wraps by a subtraction with fmod's exact result instead of a division.
+    float LocalTime(double t, bool looping, double& loops) const;
     // Appends the events passed while playback moves from `from` to `to` (from <= to), once per
     // pass and in time order; `includeStart` also counts an event at exactly `from` (a state just
     // entered at 0). Looping counts every loop crossed, at most kMaxLoopsPerStep of them.

@@ -91,6 +91,7 @@ bool Animator::Bind() {
 
     parameters_.clear();
     for (const AnimParameter& p : def_->parameters) parameters_.push_back(p.defaultValue);
+    ++parametersVersion_;
     const size_t channels = def_->channels.size();
     restValues_.assign(channels, 0.0f);
     for (size_t i = 0; i < channels; ++i) {
@@ -132,6 +133,7 @@ bool Animator::Bind() {
     empty.values.assign(channels, 0.0f);
     empty.euler.assign(nodeCount, Vec3(0.0f));
     empty.rotation.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    empty.turns.assign(nodeCount, {});
     empty.formed.assign(nodeCount, 0);
     currentSamples_.assign(def_->layers.size(), empty);
     fadingSamples_.assign(def_->layers.size(), empty);
@@ -190,8 +192,12 @@ void Animator::StepLayer(int index, double delta) {
         }
         Advance(layer, run.current, delta);
     }
-    // A crossfade runs to its end before the next transition is considered.
-    if (run.fading.state < 0) CheckTransitions(index, timed, before);
+    // A crossfade runs to its end before the next transition is considered. Transitions that
+    // failed from this state, none with an exit time, fail again until a parameter changes.
+    if (run.fading.state >= 0 || leaving_[static_cast<size_t>(index)][static_cast<size_t>(run.current.state)].empty())
+        return;
+    if (timed || run.checkedState != run.current.state || run.checkedParameters != parametersVersion_)
+        CheckTransitions(index, timed, before);
 }
 
 void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
@@ -213,7 +219,6 @@ void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
 void Animator::CheckTransitions(int index, bool timed, double before) {
     LayerRun& run = layers_[static_cast<size_t>(index)];
     const std::vector<int>& leaving = leaving_[static_cast<size_t>(index)][static_cast<size_t>(run.current.state)];
-    if (leaving.empty()) return;
     const AnimLayer& layer = def_->layers[static_cast<size_t>(index)];
     const AnimState& state = layer.states[static_cast<size_t>(run.current.state)];
     const double now = timed ? Normalized(layer, run.current) : 0.0;
@@ -229,8 +234,13 @@ void Animator::CheckTransitions(int index, bool timed, double before) {
             run.fading.state = -1;
         }
         run.current = Playing{t.to, 0.0, true};
+        run.checkedState = -1;
         TraceEntry(index);
         return;
+    }
+    if (!timed) {
+        run.checkedState = run.current.state;
+        run.checkedParameters = parametersVersion_;
     }
 }
 
@@ -277,7 +287,7 @@ int Animator::SampleState(const AnimLayer& layer, const Playing& playing, Sample
     if (state.clip < 0) return -1;
     const AnimationClip& clip = def_->clips[static_cast<size_t>(state.clip)];
     const double seconds = state.timeParameter >= 0 ? Normalized(layer, playing) * clip.length : playing.time;
-    const float t = clip.LocalTime(seconds, state.loop);
+    const float t = clip.LocalTime(seconds, state.loop, memo.loops);
     const bool held = memo.clip == state.clip && SameBits(memo.time, t);
     memo.clip = state.clip;
     memo.time = t;
@@ -287,9 +297,13 @@ int Animator::SampleState(const AnimLayer& layer, const Playing& playing, Sample
 }
 
 Quat Animator::Rotation(SampleMemo& memo, size_t node, Vec3 euler) {
-    if (!memo.formed[node] || !SameBits(memo.euler[node], euler)) {
+    const bool formed = memo.formed[node];
+    if (!formed || !SameBits(memo.euler[node], euler)) {
+        std::array<Quat, 3>& turns = memo.turns[node];
+        for (int axis = 0; axis < 3; ++axis)
+            if (!formed || !SameBits(memo.euler[node][axis], euler[axis])) turns[axis] = EulerTurn(axis, euler[axis]);
         memo.euler[node] = euler;
-        memo.rotation[node] = QuatFromEuler(euler);
+        memo.rotation[node] = FromEulerTurns(turns[0], turns[1], turns[2]);
         memo.formed[node] = 1;
     }
     return memo.rotation[node];
@@ -423,7 +437,7 @@ int Animator::Parameter(std::string_view name, bool wantFloat) const {
 
 void Animator::SetBool(std::string_view name, bool value) {
     if (!Usable()) return;
-    if (const int i = Parameter(name, false); i >= 0) parameters_[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
+    if (const int i = Parameter(name, false); i >= 0) SetParameter(i, value ? 1.0f : 0.0f);
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -433,7 +447,14 @@ bool Animator::GetBool(std::string_view name) const {
 
 void Animator::SetFloat(std::string_view name, float value) {
     if (!Usable()) return;
-    if (const int i = Parameter(name, true); i >= 0) parameters_[static_cast<size_t>(i)] = value;
+    if (const int i = Parameter(name, true); i >= 0) SetParameter(i, value);
+}
+
+void Animator::SetParameter(int index, float value) {
+    float& held = parameters_[static_cast<size_t>(index)];
+    if (SameBits(held, value)) return;
+    held = value;
+    ++parametersVersion_;
 }
 
 float Animator::GetFloat(std::string_view name) const {

@@ -8,6 +8,7 @@
 // when the controller is bound) and written to the animated properties; then the events are sent.
 // Nothing runs while the component is disabled or its object inactive.
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -75,6 +76,10 @@ private:
         float fadeDuration = 0.0f;
         float weight = 1.0f;
         bool held = false;       // Play was called: no advance at the next evaluation
+        // A state whose transitions out, none with an exit time, all failed against the
+        // parameters as of `checkedParameters`: they fail again while both stay.
+        int checkedState = -1;
+        uint64_t checkedParameters = 0;
     };
 
     // Binds `controller` when it changed: node handles, rest pose, parameters, default states.
@@ -83,8 +88,9 @@ private:
     void Evaluate(float deltaTime);
     void StepLayer(int layer, double delta);
     void Advance(const AnimLayer& layer, Playing& playing, double delta);
-    // `timed`: the layer has transitions with an exit time, and `before` is the normalised time
-    // before the step (otherwise neither is worked out).
+    // Takes the first transition out of the current state that passes (StepLayer calls it only
+    // when there are some, and they may). `timed`: the layer has transitions with an exit time,
+    // and `before` is the normalised time before the step (otherwise neither is worked out).
     void CheckTransitions(int layer, bool timed, double before);
     bool ConditionsHold(const AnimTransition& transition) const;
     // Writes the `anim` trace line for the layer's current state.
@@ -92,12 +98,15 @@ private:
     double Normalized(const AnimLayer& layer, const Playing& playing) const;
     // One layer's sample of one of its two states, kept while the clip and its local time stay
     // (a clip held at its end, a parameter at rest, speed 0), with the rotations last formed from
-    // its angles, so an unchanged pose is neither sampled nor turned into rotations again.
+    // its angles, so an unchanged pose is neither sampled nor turned into rotations again, and an
+    // angle that stays is not turned again when another one moves.
     struct SampleMemo {
         int clip = -1;
         float time = 0.0f;
+        double loops = 0.0;  // whole clip lengths before the last local time, for LocalTime
         std::vector<float> values;  // per channel
         std::vector<Vec3> euler;    // per node: the angles `rotation` was formed from
+        std::vector<std::array<Quat, 3>> turns;  // per node: the turn by each of those angles
         std::vector<Quat> rotation;
         std::vector<uint8_t> formed;
     };
@@ -128,6 +137,8 @@ private:
     std::vector<Quat> restRotation_;
     std::vector<Vec3> restScale_;
     std::vector<float> parameters_;   // bools as 0 or 1
+    uint64_t parametersVersion_ = 0;  // moves whenever a parameter's value changes
+    void SetParameter(int index, float value);
     std::vector<LayerRun> layers_;
     std::vector<uint8_t> exitTimed_;  // per layer: some transition has an exit time
     // Per layer and state, the transitions that may leave it, in the order they are considered.

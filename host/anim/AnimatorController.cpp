@@ -201,7 +201,10 @@ private:
                 tracks[a].values.push_back(ParseFloat(v[a], Child(valueAt, a)));
             }
         }
-        for (AnimationTrack& track : tracks) clip.tracks.push_back(std::move(track));
+        for (AnimationTrack& track : tracks) {
+            track.ComputeSlopes();
+            clip.tracks.push_back(std::move(track));
+        }
     }
 
     // The controller-wide channel of (node, property, axis), added on first use.

@@ -452,6 +452,43 @@ TEST_F(EngineTest, CachedWorldPosesFollowEveryMoveAndCostNothingWhenStill) {
     EXPECT_TRUE(std::signbit(leaf->LocalPosition().x));
 }
 
+// A parent remembers which children were read since it last moved. Children that were read there
+// and then moved away, came back or were destroyed leave entries behind; however many, the ones
+// read under it now still follow its moves.
+TEST_F(EngineTest, ChildrenReadUnderAParentFollowItAfterOthersCameAndWent) {
+    host::GameObject* parent = engine.CreateObject("parent");
+    host::GameObject* elsewhere = engine.CreateObject("elsewhere");
+    host::GameObject* stays = engine.CreateObject("stays", parent);
+    host::GameObject* wanders = engine.CreateObject("wanders", parent);
+    stays->SetLocalPosition({0, 1, 0});
+    wanders->SetLocalPosition({0, 0, 1});
+    (void)stays->Position();
+    for (int round = 0; round < 5; ++round) {
+        (void)wanders->Position();
+        wanders->SetParent(elsewhere, false);
+        (void)wanders->Position();
+        elsewhere->SetLocalPosition({0, static_cast<float>(round), 0});
+        EXPECT_EQ(wanders->Position(), host::Vec3(0, round, 1)) << "it follows its new parent";
+        wanders->SetParent(parent, false);
+        host::GameObject* brief = engine.CreateObject("brief", parent);
+        (void)brief->Position();
+        engine.Destroy(brief);
+        engine.Frame(1.0f / 60.0f);
+    }
+    (void)wanders->Position();
+    wanders->SetParent(elsewhere, false);
+    (void)wanders->Position();
+    wanders->SetParent(parent, false);
+    (void)wanders->Position();
+    for (float x : {3.0f, 7.0f}) {
+        parent->SetLocalPosition({x, 0, 0});
+        EXPECT_EQ(stays->Position(), host::Vec3(x, 1, 0));
+        EXPECT_EQ(wanders->Position(), host::Vec3(x, 0, 1));
+        elsewhere->SetLocalPosition({0, x, 0});
+        EXPECT_EQ(wanders->Position(), host::Vec3(x, 0, 1)) << "a former parent's move does not reach it";
+    }
+}
+
 TEST_F(EngineTest, EulerAnglesRoundTrip) {
     const host::Vec3 cases[] = {{0, 0, 0}, {80, 0, 0}, {10, 20, 30}, {0, 270, 0}, {350, 45, 5}};
     for (host::Vec3 e : cases) {

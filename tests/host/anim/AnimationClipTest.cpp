@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@ host::AnimationTrack Track(host::Interpolation interpolation, std::vector<float>
     t.interpolation = interpolation;
     t.times = std::move(times);
     t.values = std::move(values);
+    t.ComputeSlopes();
     return t;
 }
 
@@ -95,9 +99,31 @@ TEST(AnimationClipTest, AHugeStepFiresAtMostTheLoopCap) {
 TEST(AnimationClipTest, LocalTimeWrapsOrClamps) {
     host::AnimationClip clip;
     clip.length = 2.0f;
-    EXPECT_FLOAT_EQ(clip.LocalTime(5.0, true), 1.0f);
-    EXPECT_FLOAT_EQ(clip.LocalTime(5.0, false), 2.0f);
-    EXPECT_FLOAT_EQ(clip.LocalTime(-1.0, true), 0.0f);
+    double loops = 0.0;
+    EXPECT_FLOAT_EQ(clip.LocalTime(5.0, true, loops), 1.0f);
+    EXPECT_FLOAT_EQ(clip.LocalTime(5.0, false, loops), 2.0f);
+    EXPECT_FLOAT_EQ(clip.LocalTime(-1.0, true, loops), 0.0f);
+}
+
+// The kept loop count only saves work: every wrapped time has fmod's bits, whether playback steps
+// on by frames, lands exactly on a loop's end, jumps ahead or back, or runs for days.
+TEST(AnimationClipTest, LoopedLocalTimeHasFmodsBitsWhateverTheKeptLoopCount) {
+    for (const float length : {2.4f, 0.7f, 1.0f, 1e-3f}) {
+        host::AnimationClip clip;
+        clip.length = length;
+        const double len = length;
+        std::vector<double> times;
+        for (double t = 0.0; t < 30.0; t += 1.0 / 60.0) times.push_back(t);
+        for (double n : {1.0, 3.0, 1000.0}) times.insert(times.end(), {n * len, std::nextafter(n * len, 0.0)});
+        times.insert(times.end(), {7.0, 0.5, 1e9, 3.0, 1e12, 5e5, std::numeric_limits<double>::infinity(), 2.0});
+        double loops = 0.0;
+        for (double t : times) {
+            const float expected = static_cast<float>(std::fmod(t, len));
+            const float got = clip.LocalTime(t, true, loops);
+            EXPECT_TRUE(std::memcmp(&got, &expected, sizeof got) == 0 || (std::isnan(got) && std::isnan(expected)))
+                << "length " << length << " t " << t << ": " << got << " vs " << expected;
+        }
+    }
 }
 
 }  // namespace

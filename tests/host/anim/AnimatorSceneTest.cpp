@@ -132,6 +132,25 @@ TEST_F(AnimatorSceneTest, TheLevelEndAndBedCallsReachTheirStates) {
     EXPECT_EQ(lines[5], Anim("KissInBed", 2));
 }
 
+// The bed layer's transitions have no exit time: once they fail, only a parameter's change can make
+// them pass, and each change is seen in the next frame.
+TEST_F(AnimatorSceneTest, ATransitionThatFailedFiresInTheFrameAfterItsParameterChanges) {
+    Load(0);
+    auto* animator = engine.FindObject("Man")->GetComponent<host::Animator>();
+    Frames(10);
+    animator->SetBool("IsHug", false);  // the value it has already
+    Frames(1);
+    EXPECT_EQ(animator->GetCurrentStateName(2), "Empty");
+    animator->SetBool("IsHug", true);
+    Frames(1);
+    EXPECT_EQ(animator->GetCurrentStateName(2), "Hug");
+    Frames(30);  // past the crossfade, failing to leave at every frame
+    EXPECT_EQ(animator->GetCurrentStateName(2), "Hug");
+    animator->SetBool("IsHug", false);
+    Frames(1);
+    EXPECT_EQ(animator->GetCurrentStateName(2), "Empty");
+}
+
 TEST_F(AnimatorSceneTest, ABrokenControllerRefusesTheSceneAtEachUse) {
     std::string error;
     EXPECT_FALSE(engine.LoadSceneNow(1, error));
