@@ -18,7 +18,8 @@ void AnimationTrack::ComputeSlopes() {
 }
 
 float AnimationTrack::Sample(float time) const {
-    if (time <= times.front()) return values.front();
+    // Written so that a time that is not a number takes the first key, never a search off the end.
+    if (!(time > times.front())) return values.front();
     if (time >= times.back()) return values.back();
     const size_t next = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
     const size_t i = next - 1;

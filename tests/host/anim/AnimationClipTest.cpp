@@ -41,6 +41,8 @@ TEST(AnimationTrackTest, SamplesBetweenAndOutsideTheKeys) {
         {&smooth, 0.875f, 0.3f * 0.15625f},
         // Slope 2 at the middle key: half-way values 0.5 - 0.125 * 2 and 2.5 + 0.125 * 2.
         {&rise, 1.0f, 1.0f},     {&rise, 0.5f, 0.25f},    {&rise, 1.5f, 2.75f},
+        // A time that is not a number holds the first key (it must not search past the last).
+        {&rise, std::numeric_limits<float>::quiet_NaN(), 0.0f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.track->Sample(c.time), c.expected, 1e-5f) << "t=" << c.time;
