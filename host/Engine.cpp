@@ -100,8 +100,11 @@ void Engine::RegisterComponent(Component& component) {
     component.id_ = components_.Add(&component);
     component.type_ = RegisteredType(typeid(component));
     component.classSlot_ = ComponentClassSlot(typeid(component));
-    tickLists_[0].push_back(component.id_);
-    tickLists_[1].push_back(component.id_);
+    component.order_ = ++componentsMade_;
+    if (classTickHooks_.size() <= component.classSlot_) classTickHooks_.resize(component.classSlot_ + 1, 3);
+    component.tickHooks_ = classTickHooks_[component.classSlot_];
+    for (uint8_t phase = 0; phase < 2; ++phase)
+        if (component.tickHooks_ & (1u << phase)) tickLists_[phase].push_back({component.id_, component.order_});
     pendingFirst_.push_back(component.id_);
     if (batchDepth_ > 0) {
         batchComponents_.push_back(component.id_);
@@ -329,16 +332,32 @@ void Engine::FlushDestroyed() {
 
 void Engine::PruneTickLists() {
     for (uint8_t phase = 0; phase < 2; ++phase) {
-        auto& list = tickLists_[phase];
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [this, phase](ComponentId id) {
-                                      const Component* c = Find(id);
-                                      return !c || !(c->tickHooks_ & (1u << phase));
-                                  }),
-                   list.end());
+        std::erase_if(tickLists_[phase], [this, phase](const ListedTick& tick) {
+            const Component* c = Find(tick.id);
+            return !c || !(c->tickHooks_ & classTickHooks_[c->classSlot_] & (1u << phase));
+        });
     }
     pruneTickList_ = false;
-    ticksStale_ = 3;
+    // The ready lists drop what left the tick lists at their next check.
+    ++unreadyVersion_;
+}
+
+void Engine::NoTickHook(const Component& component) {
+    classTickHooks_[component.classSlot_] &= component.tickHooks_;
+    pruneTickList_ = true;
+}
+
+void Engine::Readied(const Component& component) {
+    for (uint8_t phase = 0; phase < 2; ++phase) {
+        const uint8_t bit = static_cast<uint8_t>(1u << phase);
+        if ((ticksStale_ & bit) || !(component.tickHooks_ & bit)) continue;
+        if (readied_[phase].size() < kReadiedKept) {
+            readied_[phase].push_back(component.id_);
+        } else {
+            ticksStale_ |= bit;
+            readied_[phase].clear();
+        }
+    }
 }
 
 // --- sequences and delayed calls ------------------------------------------------------------------
@@ -533,65 +552,94 @@ void Engine::RunFirstFrames() {
             continue;
         }
         c->started_ = true;
-        ticksStale_ = 3;
+        Readied(*c);
         c->OnFirstFrame();
     }
     pendingFirst_.erase(pendingFirst_.begin() + static_cast<std::ptrdiff_t>(kept),
                         pendingFirst_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
+bool Engine::ReadyToTick(const Component* c, uint8_t bit) {
+    return c && c->started_ && (c->tickHooks_ & bit) && c->IsActiveAndEnabled();
+}
+
+void Engine::MergeReadied(size_t phase) {
+    const uint8_t bit = static_cast<uint8_t>(1u << phase);
+    std::vector<ReadyTick>& ready = readyTicks_[phase];
+    for (ComponentId id : readied_[phase]) {
+        Component* c = Find(id);
+        if (!ReadyToTick(c, bit)) continue;
+        const auto at = std::lower_bound(ready.begin(), ready.end(), c->order_,
+                                         [](const ReadyTick& tick, uint64_t order) { return tick.order < order; });
+        if (at == ready.end() || at->order != c->order_) ready.insert(at, {c, id, c->order_});
+    }
+    readied_[phase].clear();
+}
+
 void Engine::RunTicks(bool late) {
     const size_t phase = late ? 1 : 0;
     const uint8_t bit = late ? 2 : 1;
-    const std::vector<ComponentId>& list = tickLists_[phase];
+    const std::vector<ListedTick>& list = tickLists_[phase];
     std::vector<ReadyTick>& ready = readyTicks_[phase];
-    const auto isReady = [](const Component* c) { return c && c->started_ && c->IsActiveAndEnabled(); };
-    // Most listed components wait on inactive objects; the walk visits only the ready ones,
-    // gathered again after anything that can ready one.
+    // Most listed components wait on inactive objects; the walk visits only the ready ones.
     if (ticksStale_ & bit) {
         ready.clear();
-        for (size_t i = 0; i < list.size(); ++i)
-            if (Component* c = Find(list[i]); isReady(c)) ready.push_back({static_cast<uint32_t>(i), c});
+        for (const ListedTick& tick : list)
+            if (Component* c = Find(tick.id); ReadyToTick(c, bit)) ready.push_back({c, tick.id, tick.order});
         ticksStale_ &= static_cast<uint8_t>(~bit);
+        readied_[phase].clear();
         readyChecked_[phase] = unreadyVersion_;
-    } else if (readyChecked_[phase] != unreadyVersion_) {
-        // Only those switched off, disabled or destroyed since drop out: readying one marks the
-        // list stale instead.
-        std::erase_if(ready, [&](const ReadyTick& tick) { return !isReady(Find(list[tick.position])); });
-        readyChecked_[phase] = unreadyVersion_;
+    } else {
+        if (readyChecked_[phase] != unreadyVersion_) {
+            // Only those switched off, disabled, destroyed or taken off the list since drop out.
+            std::erase_if(ready, [&](const ReadyTick& tick) { return !ReadyToTick(Find(tick.id), bit); });
+            readyChecked_[phase] = unreadyVersion_;
+        }
+        if (!readied_[phase].empty()) MergeReadied(phase);
     }
     const size_t count = list.size();
     for (size_t k = 0; k < ready.size(); ++k) {
-        const size_t i = ready[k].position;
+        const ReadyTick tick = ready[k];
         if (readyChecked_[phase] == unreadyVersion_) {
             // Nothing was switched off, disabled or destroyed since the list was checked.
-            Component& c = *ready[k].component;
+            Component& c = *tick.component;
             if (late) c.OnLateTick();
             else c.OnTick();
             if (readyChecked_[phase] == unreadyVersion_) {
-                if (!(c.tickHooks_ & bit)) pruneTickList_ = true;
-            } else if (const Component* after = Find(list[i]); after && !(after->tickHooks_ & bit)) {
-                pruneTickList_ = true;
+                if (!(c.tickHooks_ & bit)) NoTickHook(c);
+            } else if (const Component* after = Find(tick.id); after && !(after->tickHooks_ & bit)) {
+                NoTickHook(*after);
             }
         } else {
-            TickListed(list[i], late);
+            TickListed(tick.id, late);
         }
         if (ticksStale_ & bit) {
-            // A hook may have readied one further down the list: the rest is checked one by one.
-            for (size_t j = i + 1; j < count; ++j) TickListed(list[j], late);
+            // A hook switched an object on, which may have readied any further down the list: the
+            // rest is checked one by one.
+            const auto next = std::upper_bound(list.begin(), list.end(), tick.order,
+                                               [](uint64_t order, const ListedTick& t) { return order < t.order; });
+            for (size_t j = static_cast<size_t>(next - list.begin()); j < std::min(count, list.size()); ++j)
+                TickListed(list[j].id, late);
             return;
+        }
+        if (!readied_[phase].empty()) {
+            // A hook started or enabled some: the later ones tick this frame.
+            MergeReadied(phase);
+            k = static_cast<size_t>(std::lower_bound(ready.begin(), ready.end(), tick.order,
+                                                     [](const ReadyTick& t, uint64_t order) { return t.order < order; }) -
+                                    ready.begin());
         }
     }
 }
 
 void Engine::TickListed(ComponentId id, bool late) {
+    const uint8_t bit = late ? 2 : 1;
     Component* c = Find(id);
-    if (!c || !c->started_ || !c->IsActiveAndEnabled()) return;
+    if (!ReadyToTick(c, bit)) return;
     if (late) c->OnLateTick();
     else c->OnTick();
     // Looked up again: the hook may have destroyed it now. Taken off at the end of the frame.
-    const uint8_t bit = late ? 2 : 1;
-    if (const Component* after = Find(id); after && !(after->tickHooks_ & bit)) pruneTickList_ = true;
+    if (const Component* after = Find(id); after && !(after->tickHooks_ & bit)) NoTickHook(*after);
 }
 
 void Engine::Frame(float unscaledDelta) {

@@ -218,19 +218,27 @@ private:
     static constexpr size_t kFramePhases = 4;
 
     void CountPoseRebuild() { ++poseRebuilds_; }
-    // The ready ticks stay: objects made, destroyed, renamed or moved ready none (activation
-    // and start mark them stale themselves).
+    // The ready ticks stay: objects made, destroyed, renamed or moved ready none (activation,
+    // start and enabling see to them themselves).
     void StructureChanged() {
         ++structureVersion_;
         ++unreadyVersion_;
         firstFramesDirty_ = true;
     }
-    void ComponentEnabled() {
+    void ComponentEnabled(Component& component) {
         firstFramesDirty_ = true;
-        ticksStale_ = 3;
+        Readied(component);
     }
     void ComponentDisabled() { ++unreadyVersion_; }
+    // The component may have become ready to tick (it started or was enabled).
+    void Readied(const Component& component);
+    void MergeReadied(size_t phase);
+    // Started, active and enabled, and not seen without the phase's hook (bit per late flag).
+    static bool ReadyToTick(const Component* c, uint8_t bit);
     void TickListed(ComponentId id, bool late);
+    // A tick reached the base class's hook: neither this component nor any other of its class has
+    // that hook, so the class leaves the tick list.
+    void NoTickHook(const Component& component);
     GameObject* FindObjectBelow(ObjectId id, std::string_view name, GameObject*& inactiveMatch) const;
     void RegisterObject(GameObject& object);
     void RegisterComponent(Component& component);
@@ -271,15 +279,28 @@ private:
     std::vector<ObjectId> roots_;
     // Per tick phase (OnTick, OnLateTick), in creation order: every component until its class is
     // seen to have no hook of its own for that phase.
-    std::vector<ComponentId> tickLists_[2];
-    // Positions in the tick lists of the components that were started, active and enabled when
-    // gathered; out of date (bit per late flag) after anything that can ready another.
+    struct ListedTick {
+        ComponentId id;
+        uint64_t order;  // the component's creation order
+    };
+    std::vector<ListedTick> tickLists_[2];
+    // Per class slot, the tick hooks (bit per late flag) its components may still have: a class
+    // seen without one puts its later components on that list no more.
+    std::vector<uint8_t> classTickHooks_;
+    uint64_t componentsMade_ = 0;
+    // The listed components that were started, active and enabled when checked, in creation order.
+    // Kept up to date as components start or are enabled; gathered from the whole tick list again
+    // when stale (bit per late flag): after an object switched on, or more readied than kept.
     struct ReadyTick {
-        uint32_t position;
         Component* component;  // to be read only while the list is known to hold
+        ComponentId id;
+        uint64_t order;
     };
     std::vector<ReadyTick> readyTicks_[2];
     uint8_t ticksStale_ = 3;
+    // Per phase, components that may have become ready since its last walk.
+    static constexpr size_t kReadiedKept = 64;
+    std::vector<ComponentId> readied_[2];
     // Changes whenever a ready component may have stopped being ready or been freed (every
     // structure change, every disable). The ready lists are known to hold as of readyChecked_.
     uint64_t unreadyVersion_ = 0;
