@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -66,14 +67,28 @@ Engine::~Engine() {
         if (record.handle) record.handle.destroy();
     sequences_.clear();
     tweener_->KillAll();
-    // Newest first: a service may use one made before it.
-    while (!services_.empty()) services_.pop_back();
+    // Newest first: a service may use one made before it (but no longer finds itself).
+    while (!services_.empty()) {
+        serviceBySlot_[services_.back().first] = nullptr;
+        services_.pop_back();
+    }
     trace_->Close();
     SetLogTrace(nullptr);
     if (g_current == this) {
         g_current = nullptr;
         g_currentHandles = {};
     }
+}
+
+uint32_t Engine::NewServiceSlot() {
+    static std::atomic<uint32_t> last{0};
+    return last.fetch_add(1);
+}
+
+void Engine::AdoptService(uint32_t slot, std::unique_ptr<EngineService> service) {
+    if (serviceBySlot_.size() <= slot) serviceBySlot_.resize(slot + 1, nullptr);
+    serviceBySlot_[slot] = service.get();
+    services_.emplace_back(slot, std::move(service));
 }
 
 // --- objects --------------------------------------------------------------------------------------

@@ -24,7 +24,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
 #include <vector>
 
 #include "host/Component.h"
@@ -143,18 +142,19 @@ public:
     template <typename T>
     T& Service() {
         static_assert(std::is_base_of_v<EngineService, T>);
-        for (auto& [type, service] : services_)
-            if (type == std::type_index(typeid(T))) return static_cast<T&>(*service);
-        services_.emplace_back(std::type_index(typeid(T)), std::make_unique<T>(*this));
-        return static_cast<T&>(*services_.back().second);
+        if (T* found = FindService<T>()) return *found;
+        auto made = std::make_unique<T>(*this);  // may make services of its own first
+        T& service = *made;
+        AdoptService(ServiceSlot<T>(), std::move(made));
+        return service;
     }
 
     // The engine's T if one was made, else null (never makes one).
     template <typename T>
     T* FindService() const {
-        for (const auto& [type, service] : services_)
-            if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
-        return nullptr;
+        static_assert(std::is_base_of_v<EngineService, T>);
+        const uint32_t slot = ServiceSlot<T>();
+        return slot < serviceBySlot_.size() ? static_cast<T*>(serviceBySlot_[slot]) : nullptr;
     }
 
     // Runs `hook` at `phase` of every frame until removed; returns an id for RemoveHook.
@@ -216,6 +216,16 @@ private:
         bool removed = false;
     };
     static constexpr size_t kFramePhases = 4;
+
+    // A number for each service class, the same in every engine of the process, handed out on
+    // first use: services are looked up many times a frame.
+    static uint32_t NewServiceSlot();
+    template <typename T>
+    static uint32_t ServiceSlot() {
+        static const uint32_t slot = NewServiceSlot();
+        return slot;
+    }
+    void AdoptService(uint32_t slot, std::unique_ptr<EngineService> service);
 
     void CountPoseRebuild() { ++poseRebuilds_; }
     // The ready ticks stay: objects made, destroyed, renamed or moved ready none (activation,
@@ -321,7 +331,8 @@ private:
     bool hooksRunning_ = false;
     std::vector<std::function<void(GameObject&)>> destroyListeners_;
     std::vector<std::function<void(bool)>> visibilityListeners_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
+    std::vector<std::pair<uint32_t, std::unique_ptr<EngineService>>> services_;  // by slot, in the order made
+    std::vector<EngineService*> serviceBySlot_;
     int nextHookId_ = 1;
     uint64_t poseRebuilds_ = 0;
     uint64_t structureVersion_ = 0;
