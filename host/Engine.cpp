@@ -120,6 +120,7 @@ void Engine::RegisterComponent(Component& component) {
     component.tickHooks_ = classTickHooks_[component.classSlot_];
     for (uint8_t phase = 0; phase < 2; ++phase)
         if (component.tickHooks_ & (1u << phase)) tickLists_[phase].push_back({component.id_, component.order_});
+    firstFramesFrom_ = std::min(firstFramesFrom_, pendingFirst_.size());
     pendingFirst_.push_back(component.id_);
     if (batchDepth_ > 0) {
         batchComponents_.push_back(component.id_);
@@ -258,7 +259,11 @@ void Engine::DisableComponent(Component& component) {
 void Engine::OnActivationChanged(GameObject& object, bool wasActiveInHierarchy) {
     const bool now = object.ActiveInHierarchy();
     // Becoming active in the hierarchy is the one change of structure that can ready a tick.
-    if (now && !wasActiveInHierarchy) ticksStale_ = 3;
+    if (now && !wasActiveInHierarchy) {
+        ticksStale_ = 3;
+        ++tickEvents_;
+        firstFramesFrom_ = 0;
+    }
     if (now == wasActiveInHierarchy || batchDepth_ > 0) return;
     if (now) ActivateSubtree(object);
     else DeactivateSubtree(object);
@@ -293,6 +298,7 @@ void Engine::TearDownComponent(Component& component) {
     DisableComponent(component);
     // An OnDisable that destroyed it now has done the rest already.
     if (!components_.Alive(id)) return;
+    if (!component.started_) ++pendingGone_;
     // Cleared first: a destroy-now from inside OnDestroy must not run it twice.
     if (std::exchange(component.created_, false)) component.OnDestroy();
     DropSequences(id);
@@ -354,7 +360,7 @@ void Engine::PruneTickLists() {
     }
     pruneTickList_ = false;
     // The ready lists drop what left the tick lists at their next check.
-    ++unreadyVersion_;
+    Unreadied();
 }
 
 void Engine::NoTickHook(const Component& component) {
@@ -372,6 +378,7 @@ void Engine::Readied(const Component& component) {
             ticksStale_ |= bit;
             readied_[phase].clear();
         }
+        ++tickEvents_;
     }
 }
 
@@ -552,13 +559,18 @@ void Engine::RunHooks(FramePhase phase) {
 void Engine::SetTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
 
 void Engine::RunFirstFrames() {
-    // A waiting component can only become ready through a structure change or an enable.
-    if (!firstFramesDirty_) return;
-    firstFramesDirty_ = false;
-    // Compacted in place; hooks may append, which lands after `count` and waits for next frame.
+    // Most waiting components sit on inactive objects; those torn down unstarted are dropped by a
+    // walk of the whole list once they could be half of it.
+    if (pendingGone_ * 2 > pendingFirst_.size()) firstFramesFrom_ = 0;
+    if (firstFramesFrom_ == 0) pendingGone_ = 0;
     const size_t count = pendingFirst_.size();
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
+    const size_t from = firstFramesFrom_;
+    if (from >= count) return;
+    // Hooks may lower it again (an enable, an activation) or register more.
+    firstFramesFrom_ = count;
+    // Compacted in place; hooks may append, which lands after `count` and waits for next frame.
+    size_t kept = from;
+    for (size_t i = from; i < count; ++i) {
         const ComponentId id = pendingFirst_[i];
         Component* c = Find(id);
         if (!c || c->started_) continue;
@@ -572,6 +584,8 @@ void Engine::RunFirstFrames() {
     }
     pendingFirst_.erase(pendingFirst_.begin() + static_cast<std::ptrdiff_t>(kept),
                         pendingFirst_.begin() + static_cast<std::ptrdiff_t>(count));
+    // What the hooks registered moved down to `kept` with the rest of the tail.
+    firstFramesFrom_ = std::min(firstFramesFrom_, kept);
 }
 
 bool Engine::ReadyToTick(const Component* c, uint8_t bit) {
@@ -613,26 +627,32 @@ void Engine::RunTicks(bool late) {
         if (!readied_[phase].empty()) MergeReadied(phase);
     }
     const size_t count = list.size();
+    // Hooks cannot change `ready` itself: only this walk merges into it.
     for (size_t k = 0; k < ready.size(); ++k) {
-        const ReadyTick tick = ready[k];
         if (readyChecked_[phase] == unreadyVersion_) {
             // Nothing was switched off, disabled or destroyed since the list was checked.
-            Component& c = *tick.component;
+            Component& c = *ready[k].component;
+            const uint64_t events = tickEvents_;
             if (late) c.OnLateTick();
             else c.OnTick();
+            if (tickEvents_ == events) {
+                if (!(c.tickHooks_ & bit)) NoTickHook(c);
+                continue;
+            }
             if (readyChecked_[phase] == unreadyVersion_) {
                 if (!(c.tickHooks_ & bit)) NoTickHook(c);
-            } else if (const Component* after = Find(tick.id); after && !(after->tickHooks_ & bit)) {
+            } else if (const Component* after = Find(ready[k].id); after && !(after->tickHooks_ & bit)) {
                 NoTickHook(*after);
             }
         } else {
-            TickListed(tick.id, late);
+            TickListed(ready[k].id, late);
         }
+        const uint64_t order = ready[k].order;
         if (ticksStale_ & bit) {
             // A hook switched an object on, which may have readied any further down the list: the
             // rest is checked one by one.
-            const auto next = std::upper_bound(list.begin(), list.end(), tick.order,
-                                               [](uint64_t order, const ListedTick& t) { return order < t.order; });
+            const auto next = std::upper_bound(list.begin(), list.end(), order,
+                                               [](uint64_t o, const ListedTick& t) { return o < t.order; });
             for (size_t j = static_cast<size_t>(next - list.begin()); j < std::min(count, list.size()); ++j)
                 TickListed(list[j].id, late);
             return;
@@ -640,8 +660,8 @@ void Engine::RunTicks(bool late) {
         if (!readied_[phase].empty()) {
             // A hook started or enabled some: the later ones tick this frame.
             MergeReadied(phase);
-            k = static_cast<size_t>(std::lower_bound(ready.begin(), ready.end(), tick.order,
-                                                     [](const ReadyTick& t, uint64_t order) { return t.order < order; }) -
+            k = static_cast<size_t>(std::lower_bound(ready.begin(), ready.end(), order,
+                                                     [](const ReadyTick& t, uint64_t o) { return t.order < o; }) -
                                     ready.begin());
         }
     }

@@ -228,18 +228,22 @@ private:
     void AdoptService(uint32_t slot, std::unique_ptr<EngineService> service);
 
     void CountPoseRebuild() { ++poseRebuilds_; }
-    // The ready ticks stay: objects made, destroyed, renamed or moved ready none (activation,
-    // start and enabling see to them themselves).
+    // Objects made, destroyed, renamed or moved ready nothing that waits to start or tick
+    // (activation, registration, start and enabling see to that themselves).
     void StructureChanged() {
         ++structureVersion_;
-        ++unreadyVersion_;
-        firstFramesDirty_ = true;
+        Unreadied();
     }
     void ComponentEnabled(Component& component) {
-        firstFramesDirty_ = true;
+        if (!component.started_) firstFramesFrom_ = 0;
         Readied(component);
     }
-    void ComponentDisabled() { ++unreadyVersion_; }
+    void ComponentDisabled() { Unreadied(); }
+    // A ready component may have stopped being ready or been freed.
+    void Unreadied() {
+        ++unreadyVersion_;
+        ++tickEvents_;
+    }
     // The component may have become ready to tick (it started or was enabled).
     void Readied(const Component& component);
     void MergeReadied(size_t phase);
@@ -315,8 +319,14 @@ private:
     // structure change, every disable). The ready lists are known to hold as of readyChecked_.
     uint64_t unreadyVersion_ = 0;
     uint64_t readyChecked_[2] = {~uint64_t{0}, ~uint64_t{0}};
-    std::vector<ComponentId> pendingFirst_;   // created, not yet started
-    bool firstFramesDirty_ = false;           // something may have made a pending one ready
+    // Changes with anything that makes a tick walk look again: an unready, a readied, a stale list.
+    uint64_t tickEvents_ = 0;
+    std::vector<ComponentId> pendingFirst_;  // registered, not yet started
+    // Only pendingFirst_ from here on may hold one ready to start: those before it waited when last
+    // looked at, and only an activation or an enable (which set it to 0) can ready them.
+    size_t firstFramesFrom_ = 0;
+    // Pending ones torn down unstarted: their ids wait in pendingFirst_ for a walk of it all.
+    size_t pendingGone_ = 0;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ComponentId> destroyComponentQueue_;
     std::vector<SequenceRecord> sequences_;
