@@ -627,10 +627,12 @@ void Engine::RunTicks(bool late) {
         if (!readied_[phase].empty()) MergeReadied(phase);
     }
     const size_t count = list.size();
+    // Nothing was switched off, disabled or destroyed since the list was checked; once something
+    // is, the rest of the walk looks each one up by id.
+    bool checked = true;
     // Hooks cannot change `ready` itself: only this walk merges into it.
     for (size_t k = 0; k < ready.size(); ++k) {
-        if (readyChecked_[phase] == unreadyVersion_) {
-            // Nothing was switched off, disabled or destroyed since the list was checked.
+        if (checked) {
             Component& c = *ready[k].component;
             const uint64_t events = tickEvents_;
             if (late) c.OnLateTick();
@@ -639,7 +641,8 @@ void Engine::RunTicks(bool late) {
                 if (!(c.tickHooks_ & bit)) NoTickHook(c);
                 continue;
             }
-            if (readyChecked_[phase] == unreadyVersion_) {
+            checked = readyChecked_[phase] == unreadyVersion_;
+            if (checked) {
                 if (!(c.tickHooks_ & bit)) NoTickHook(c);
             } else if (const Component* after = Find(ready[k].id); after && !(after->tickHooks_ & bit)) {
                 NoTickHook(*after);
