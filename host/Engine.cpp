@@ -508,6 +508,7 @@ void Engine::RunDelayedCalls() {
 int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
     const bool empty = !hook;
     Hook added{nextHookId_, std::move(hook), empty};
+    hooksRemoved_ = hooksRemoved_ || empty;
     if (hooksRunning_) hooksAdded_.emplace_back(phase, std::move(added));
     else hooks_[static_cast<size_t>(phase)].push_back(std::move(added));
     return nextHookId_++;
@@ -517,6 +518,7 @@ void Engine::RemoveHook(int id) {
     auto remove = [this, id](Hook& h) {
         if (h.id != id) return;
         h.removed = true;
+        hooksRemoved_ = true;
         // A hook that is running (perhaps this one) keeps its captures until the frame ends.
         if (!hooksRunning_) h.fn = nullptr;
     };
@@ -705,8 +707,9 @@ void Engine::Frame(float unscaledDelta) {
         if (!LoadSceneNow(index, error)) LogLine(error);
     }
     RunHooks(FramePhase::Render);
-    for (auto& list : hooks_)
-        list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return h.removed; }), list.end());
+    if (std::exchange(hooksRemoved_, false))
+        for (auto& list : hooks_)
+            list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return h.removed; }), list.end());
     trace_->EndFrame();
 }
 

@@ -339,6 +339,7 @@ private:
     // Hooks run in place, so those they add wait here until the running one has returned.
     std::vector<std::pair<FramePhase, Hook>> hooksAdded_;
     bool hooksRunning_ = false;
+    bool hooksRemoved_ = false;  // some hook waits to be taken off at the end of the frame
     std::vector<std::function<void(GameObject&)>> destroyListeners_;
     std::vector<std::function<void(bool)>> visibilityListeners_;
     std::vector<std::pair<uint32_t, std::unique_ptr<EngineService>>> services_;  // by slot, in the order made
