@@ -15,7 +15,8 @@ constexpr const char* kFinishCall = "OnAudioFinishPlaying";
 }
 
 host::AudioSource* AudioUnit::Source() {
-    if (!audioSource_) audioSource_ = host::Ref<host::AudioSource>(GetComponent<host::AudioSource>());
+    if (host::AudioSource* source = audioSource_.Get()) return source;
+    audioSource_ = host::Ref<host::AudioSource>(GetComponent<host::AudioSource>());
     return audioSource_.Get();
 }
 

@@ -13,7 +13,7 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     Engine& engine = GetEngine();
     if (enabled) {
-        engine.ComponentEnabled();
+        engine.ComponentEnabled(*this);
         engine.EnableComponent(*this);
     } else {
         engine.ComponentDisabled();

@@ -90,6 +90,7 @@ private:
     ComponentId id_;
     const TypeInfo* type_ = nullptr;
     uint32_t classSlot_ = 0;
+    uint64_t order_ = 0;  // creation order within its engine
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -66,14 +67,28 @@ Engine::~Engine() {
         if (record.handle) record.handle.destroy();
     sequences_.clear();
     tweener_->KillAll();
-    // Newest first: a service may use one made before it.
-    while (!services_.empty()) services_.pop_back();
+    // Newest first: a service may use one made before it (but no longer finds itself).
+    while (!services_.empty()) {
+        serviceBySlot_[services_.back().first] = nullptr;
+        services_.pop_back();
+    }
     trace_->Close();
     SetLogTrace(nullptr);
     if (g_current == this) {
         g_current = nullptr;
         g_currentHandles = {};
     }
+}
+
+uint32_t Engine::NewServiceSlot() {
+    static std::atomic<uint32_t> last{0};
+    return last.fetch_add(1);
+}
+
+void Engine::AdoptService(uint32_t slot, std::unique_ptr<EngineService> service) {
+    if (serviceBySlot_.size() <= slot) serviceBySlot_.resize(slot + 1, nullptr);
+    serviceBySlot_[slot] = service.get();
+    services_.emplace_back(slot, std::move(service));
 }
 
 // --- objects --------------------------------------------------------------------------------------
@@ -100,8 +115,12 @@ void Engine::RegisterComponent(Component& component) {
     component.id_ = components_.Add(&component);
     component.type_ = RegisteredType(typeid(component));
     component.classSlot_ = ComponentClassSlot(typeid(component));
-    tickLists_[0].push_back(component.id_);
-    tickLists_[1].push_back(component.id_);
+    component.order_ = ++componentsMade_;
+    if (classTickHooks_.size() <= component.classSlot_) classTickHooks_.resize(component.classSlot_ + 1, 3);
+    component.tickHooks_ = classTickHooks_[component.classSlot_];
+    for (uint8_t phase = 0; phase < 2; ++phase)
+        if (component.tickHooks_ & (1u << phase)) tickLists_[phase].push_back({component.id_, component.order_});
+    firstFramesFrom_ = std::min(firstFramesFrom_, pendingFirst_.size());
     pendingFirst_.push_back(component.id_);
     if (batchDepth_ > 0) {
         batchComponents_.push_back(component.id_);
@@ -240,7 +259,11 @@ void Engine::DisableComponent(Component& component) {
 void Engine::OnActivationChanged(GameObject& object, bool wasActiveInHierarchy) {
     const bool now = object.ActiveInHierarchy();
     // Becoming active in the hierarchy is the one change of structure that can ready a tick.
-    if (now && !wasActiveInHierarchy) ticksStale_ = 3;
+    if (now && !wasActiveInHierarchy) {
+        ticksStale_ = 3;
+        ++tickEvents_;
+        firstFramesFrom_ = 0;
+    }
     if (now == wasActiveInHierarchy || batchDepth_ > 0) return;
     if (now) ActivateSubtree(object);
     else DeactivateSubtree(object);
@@ -275,6 +298,7 @@ void Engine::TearDownComponent(Component& component) {
     DisableComponent(component);
     // An OnDisable that destroyed it now has done the rest already.
     if (!components_.Alive(id)) return;
+    if (!component.started_) ++pendingGone_;
     // Cleared first: a destroy-now from inside OnDestroy must not run it twice.
     if (std::exchange(component.created_, false)) component.OnDestroy();
     DropSequences(id);
@@ -329,16 +353,33 @@ void Engine::FlushDestroyed() {
 
 void Engine::PruneTickLists() {
     for (uint8_t phase = 0; phase < 2; ++phase) {
-        auto& list = tickLists_[phase];
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [this, phase](ComponentId id) {
-                                      const Component* c = Find(id);
-                                      return !c || !(c->tickHooks_ & (1u << phase));
-                                  }),
-                   list.end());
+        std::erase_if(tickLists_[phase], [this, phase](const ListedTick& tick) {
+            const Component* c = Find(tick.id);
+            return !c || !(c->tickHooks_ & classTickHooks_[c->classSlot_] & (1u << phase));
+        });
     }
     pruneTickList_ = false;
-    ticksStale_ = 3;
+    // The ready lists drop what left the tick lists at their next check.
+    Unreadied();
+}
+
+void Engine::NoTickHook(const Component& component) {
+    classTickHooks_[component.classSlot_] &= component.tickHooks_;
+    pruneTickList_ = true;
+}
+
+void Engine::Readied(const Component& component) {
+    for (uint8_t phase = 0; phase < 2; ++phase) {
+        const uint8_t bit = static_cast<uint8_t>(1u << phase);
+        if ((ticksStale_ & bit) || !(component.tickHooks_ & bit)) continue;
+        if (readied_[phase].size() < kReadiedKept) {
+            readied_[phase].push_back(component.id_);
+        } else {
+            ticksStale_ |= bit;
+            readied_[phase].clear();
+        }
+        ++tickEvents_;
+    }
 }
 
 // --- sequences and delayed calls ------------------------------------------------------------------
@@ -467,6 +508,7 @@ void Engine::RunDelayedCalls() {
 int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
     const bool empty = !hook;
     Hook added{nextHookId_, std::move(hook), empty};
+    hooksRemoved_ = hooksRemoved_ || empty;
     if (hooksRunning_) hooksAdded_.emplace_back(phase, std::move(added));
     else hooks_[static_cast<size_t>(phase)].push_back(std::move(added));
     return nextHookId_++;
@@ -476,6 +518,7 @@ void Engine::RemoveHook(int id) {
     auto remove = [this, id](Hook& h) {
         if (h.id != id) return;
         h.removed = true;
+        hooksRemoved_ = true;
         // A hook that is running (perhaps this one) keeps its captures until the frame ends.
         if (!hooksRunning_) h.fn = nullptr;
     };
@@ -518,13 +561,18 @@ void Engine::RunHooks(FramePhase phase) {
 void Engine::SetTimeScale(float scale) { time_.timeScale = std::max(0.0f, scale); }
 
 void Engine::RunFirstFrames() {
-    // A waiting component can only become ready through a structure change or an enable.
-    if (!firstFramesDirty_) return;
-    firstFramesDirty_ = false;
-    // Compacted in place; hooks may append, which lands after `count` and waits for next frame.
+    // Most waiting components sit on inactive objects; those torn down unstarted are dropped by a
+    // walk of the whole list once they could be half of it.
+    if (pendingGone_ * 2 > pendingFirst_.size()) firstFramesFrom_ = 0;
+    if (firstFramesFrom_ == 0) pendingGone_ = 0;
     const size_t count = pendingFirst_.size();
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
+    const size_t from = firstFramesFrom_;
+    if (from >= count) return;
+    // Hooks may lower it again (an enable, an activation) or register more.
+    firstFramesFrom_ = count;
+    // Compacted in place; hooks may append, which lands after `count` and waits for next frame.
+    size_t kept = from;
+    for (size_t i = from; i < count; ++i) {
         const ComponentId id = pendingFirst_[i];
         Component* c = Find(id);
         if (!c || c->started_) continue;
@@ -533,65 +581,105 @@ void Engine::RunFirstFrames() {
             continue;
         }
         c->started_ = true;
-        ticksStale_ = 3;
+        Readied(*c);
         c->OnFirstFrame();
     }
     pendingFirst_.erase(pendingFirst_.begin() + static_cast<std::ptrdiff_t>(kept),
                         pendingFirst_.begin() + static_cast<std::ptrdiff_t>(count));
+    // What the hooks registered moved down to `kept` with the rest of the tail.
+    firstFramesFrom_ = std::min(firstFramesFrom_, kept);
+}
+
+bool Engine::ReadyToTick(const Component* c, uint8_t bit) {
+    return c && c->started_ && (c->tickHooks_ & bit) && c->IsActiveAndEnabled();
+}
+
+void Engine::MergeReadied(size_t phase) {
+    const uint8_t bit = static_cast<uint8_t>(1u << phase);
+    std::vector<ReadyTick>& ready = readyTicks_[phase];
+    for (ComponentId id : readied_[phase]) {
+        Component* c = Find(id);
+        if (!ReadyToTick(c, bit)) continue;
+        const auto at = std::lower_bound(ready.begin(), ready.end(), c->order_,
+                                         [](const ReadyTick& tick, uint64_t order) { return tick.order < order; });
+        if (at == ready.end() || at->order != c->order_) ready.insert(at, {c, id, c->order_});
+    }
+    readied_[phase].clear();
 }
 
 void Engine::RunTicks(bool late) {
     const size_t phase = late ? 1 : 0;
     const uint8_t bit = late ? 2 : 1;
-    const std::vector<ComponentId>& list = tickLists_[phase];
+    const std::vector<ListedTick>& list = tickLists_[phase];
     std::vector<ReadyTick>& ready = readyTicks_[phase];
-    const auto isReady = [](const Component* c) { return c && c->started_ && c->IsActiveAndEnabled(); };
-    // Most listed components wait on inactive objects; the walk visits only the ready ones,
-    // gathered again after anything that can ready one.
+    // Most listed components wait on inactive objects; the walk visits only the ready ones.
     if (ticksStale_ & bit) {
         ready.clear();
-        for (size_t i = 0; i < list.size(); ++i)
-            if (Component* c = Find(list[i]); isReady(c)) ready.push_back({static_cast<uint32_t>(i), c});
+        for (const ListedTick& tick : list)
+            if (Component* c = Find(tick.id); ReadyToTick(c, bit)) ready.push_back({c, tick.id, tick.order});
         ticksStale_ &= static_cast<uint8_t>(~bit);
+        readied_[phase].clear();
         readyChecked_[phase] = unreadyVersion_;
-    } else if (readyChecked_[phase] != unreadyVersion_) {
-        // Only those switched off, disabled or destroyed since drop out: readying one marks the
-        // list stale instead.
-        std::erase_if(ready, [&](const ReadyTick& tick) { return !isReady(Find(list[tick.position])); });
-        readyChecked_[phase] = unreadyVersion_;
+    } else {
+        if (readyChecked_[phase] != unreadyVersion_) {
+            // Only those switched off, disabled, destroyed or taken off the list since drop out.
+            std::erase_if(ready, [&](const ReadyTick& tick) { return !ReadyToTick(Find(tick.id), bit); });
+            readyChecked_[phase] = unreadyVersion_;
+        }
+        if (!readied_[phase].empty()) MergeReadied(phase);
     }
     const size_t count = list.size();
+    // Nothing was switched off, disabled or destroyed since the list was checked; once something
+    // is, the rest of the walk looks each one up by id.
+    bool checked = true;
+    // Hooks cannot change `ready` itself: only this walk merges into it.
     for (size_t k = 0; k < ready.size(); ++k) {
-        const size_t i = ready[k].position;
-        if (readyChecked_[phase] == unreadyVersion_) {
-            // Nothing was switched off, disabled or destroyed since the list was checked.
+        if (checked) {
             Component& c = *ready[k].component;
+            const uint64_t events = tickEvents_;
             if (late) c.OnLateTick();
             else c.OnTick();
-            if (readyChecked_[phase] == unreadyVersion_) {
-                if (!(c.tickHooks_ & bit)) pruneTickList_ = true;
-            } else if (const Component* after = Find(list[i]); after && !(after->tickHooks_ & bit)) {
-                pruneTickList_ = true;
+            if (tickEvents_ == events) {
+                if (!(c.tickHooks_ & bit)) NoTickHook(c);
+                continue;
+            }
+            checked = readyChecked_[phase] == unreadyVersion_;
+            if (checked) {
+                if (!(c.tickHooks_ & bit)) NoTickHook(c);
+            } else if (const Component* after = Find(ready[k].id); after && !(after->tickHooks_ & bit)) {
+                NoTickHook(*after);
             }
         } else {
-            TickListed(list[i], late);
+            TickListed(ready[k].id, late);
         }
+        const uint64_t order = ready[k].order;
         if (ticksStale_ & bit) {
-            // A hook may have readied one further down the list: the rest is checked one by one.
-            for (size_t j = i + 1; j < count; ++j) TickListed(list[j], late);
+            // A hook switched an object on, which may have readied any further down the list: the
+            // rest is checked one by one.
+            const auto next = std::upper_bound(list.begin(), list.end(), order,
+                                               [](uint64_t o, const ListedTick& t) { return o < t.order; });
+            for (size_t j = static_cast<size_t>(next - list.begin()); j < std::min(count, list.size()); ++j)
+                TickListed(list[j].id, late);
             return;
+        }
+        if (!readied_[phase].empty()) {
+            // A hook started or enabled some: the later ones tick this frame.
+            MergeReadied(phase);
+            k = static_cast<size_t>(std::lower_bound(ready.begin(), ready.end(), order,
+                                                     [](const ReadyTick& t, uint64_t o) { return t.order < o; }) -
+                                    ready.begin());
         }
     }
 }
 
 void Engine::TickListed(ComponentId id, bool late) {
+    const uint8_t bit = late ? 2 : 1;
     Component* c = Find(id);
-    if (!c || !c->started_ || !c->IsActiveAndEnabled()) return;
+    if (!ReadyToTick(c, bit)) return;
     if (late) c->OnLateTick();
     else c->OnTick();
     // Looked up again: the hook may have destroyed it now. Taken off at the end of the frame.
-    const uint8_t bit = late ? 2 : 1;
-    if (const Component* after = Find(id); after && !(after->tickHooks_ & bit)) pruneTickList_ = true;
+    if (const Component* after = Find(id); after && !(after->tickHooks_ & bit)) NoTickHook(*after);
 }
 
 void Engine::Frame(float unscaledDelta) {
@@ -619,8 +707,9 @@ void Engine::Frame(float unscaledDelta) {
         if (!LoadSceneNow(index, error)) LogLine(error);
     }
     RunHooks(FramePhase::Render);
-    for (auto& list : hooks_)
-        list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return h.removed; }), list.end());
+    if (std::exchange(hooksRemoved_, false))
+        for (auto& list : hooks_)
+            list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return h.removed; }), list.end());
     trace_->EndFrame();
 }
 

@@ -24,7 +24,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
 #include <vector>
 
 #include "host/Component.h"
@@ -146,18 +145,19 @@ public:
     template <typename T>
     T& Service() {
         static_assert(std::is_base_of_v<EngineService, T>);
-        for (auto& [type, service] : services_)
-            if (type == std::type_index(typeid(T))) return static_cast<T&>(*service);
-        services_.emplace_back(std::type_index(typeid(T)), std::make_unique<T>(*this));
-        return static_cast<T&>(*services_.back().second);
+        if (T* found = FindService<T>()) return *found;
+        auto made = std::make_unique<T>(*this);  // may make services of its own first
+        T& service = *made;
+        AdoptService(ServiceSlot<T>(), std::move(made));
+        return service;
     }
 
     // The engine's T if one was made, else null (never makes one).
     template <typename T>
     T* FindService() const {
-        for (const auto& [type, service] : services_)
-            if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
-        return nullptr;
+        static_assert(std::is_base_of_v<EngineService, T>);
+        const uint32_t slot = ServiceSlot<T>();
+        return slot < serviceBySlot_.size() ? static_cast<T*>(serviceBySlot_[slot]) : nullptr;
     }
 
     // Runs `hook` at `phase` of every frame until removed; returns an id for RemoveHook.
@@ -220,21 +220,43 @@ private:
     };
     static constexpr size_t kFramePhases = 4;
 
+    // A number for each service class, the same in every engine of the process, handed out on
+    // first use: services are looked up many times a frame.
+    static uint32_t NewServiceSlot();
+    template <typename T>
+    static uint32_t ServiceSlot() {
+        static const uint32_t slot = NewServiceSlot();
+        return slot;
+    }
+    void AdoptService(uint32_t slot, std::unique_ptr<EngineService> service);
+
     void CountPoseRebuild() { ++poseRebuilds_; }
-    // The ready ticks stay: objects made, destroyed, renamed or moved ready none (activation
-    // and start mark them stale themselves).
+    // Objects made, destroyed, renamed or moved ready nothing that waits to start or tick
+    // (activation, registration, start and enabling see to that themselves).
     void StructureChanged() {
         ++structureVersion_;
+        Unreadied();
+    }
+    void ComponentEnabled(Component& component) {
+        if (!component.started_) firstFramesFrom_ = 0;
+        Readied(component);
+    }
+    void ComponentDisabled() { Unreadied(); }
+    // A ready component may have stopped being ready or been freed.
+    void Unreadied() {
         ++unreadyVersion_;
-        firstFramesDirty_ = true;
+        ++tickEvents_;
     }
-    void ComponentEnabled() {
-        firstFramesDirty_ = true;
-        ticksStale_ = 3;
-    }
-    void ComponentDisabled() { ++unreadyVersion_; }
     void Reparented() { ++hierarchyVersion_; }
+    // The component may have become ready to tick (it started or was enabled).
+    void Readied(const Component& component);
+    void MergeReadied(size_t phase);
+    // Started, active and enabled, and not seen without the phase's hook (bit per late flag).
+    static bool ReadyToTick(const Component* c, uint8_t bit);
     void TickListed(ComponentId id, bool late);
+    // A tick reached the base class's hook: neither this component nor any other of its class has
+    // that hook, so the class leaves the tick list.
+    void NoTickHook(const Component& component);
     GameObject* FindObjectBelow(ObjectId id, std::string_view name, GameObject*& inactiveMatch) const;
     void RegisterObject(GameObject& object);
     void RegisterComponent(Component& component);
@@ -275,21 +297,40 @@ private:
     std::vector<ObjectId> roots_;
     // Per tick phase (OnTick, OnLateTick), in creation order: every component until its class is
     // seen to have no hook of its own for that phase.
-    std::vector<ComponentId> tickLists_[2];
-    // Positions in the tick lists of the components that were started, active and enabled when
-    // gathered; out of date (bit per late flag) after anything that can ready another.
+    struct ListedTick {
+        ComponentId id;
+        uint64_t order;  // the component's creation order
+    };
+    std::vector<ListedTick> tickLists_[2];
+    // Per class slot, the tick hooks (bit per late flag) its components may still have: a class
+    // seen without one puts its later components on that list no more.
+    std::vector<uint8_t> classTickHooks_;
+    uint64_t componentsMade_ = 0;
+    // The listed components that were started, active and enabled when checked, in creation order.
+    // Kept up to date as components start or are enabled; gathered from the whole tick list again
+    // when stale (bit per late flag): after an object switched on, or more readied than kept.
     struct ReadyTick {
-        uint32_t position;
         Component* component;  // to be read only while the list is known to hold
+        ComponentId id;
+        uint64_t order;
     };
     std::vector<ReadyTick> readyTicks_[2];
     uint8_t ticksStale_ = 3;
+    // Per phase, components that may have become ready since its last walk.
+    static constexpr size_t kReadiedKept = 64;
+    std::vector<ComponentId> readied_[2];
     // Changes whenever a ready component may have stopped being ready or been freed (every
     // structure change, every disable). The ready lists are known to hold as of readyChecked_.
     uint64_t unreadyVersion_ = 0;
     uint64_t readyChecked_[2] = {~uint64_t{0}, ~uint64_t{0}};
-    std::vector<ComponentId> pendingFirst_;   // created, not yet started
-    bool firstFramesDirty_ = false;           // something may have made a pending one ready
+    // Changes with anything that makes a tick walk look again: an unready, a readied, a stale list.
+    uint64_t tickEvents_ = 0;
+    std::vector<ComponentId> pendingFirst_;  // registered, not yet started
+    // Only pendingFirst_ from here on may hold one ready to start: those before it waited when last
+    // looked at, and only an activation or an enable (which set it to 0) can ready them.
+    size_t firstFramesFrom_ = 0;
+    // Pending ones torn down unstarted: their ids wait in pendingFirst_ for a walk of it all.
+    size_t pendingGone_ = 0;
     std::vector<ObjectId> destroyQueue_;
     std::vector<ComponentId> destroyComponentQueue_;
     std::vector<SequenceRecord> sequences_;
@@ -302,9 +343,11 @@ private:
     // Hooks run in place, so those they add wait here until the running one has returned.
     std::vector<std::pair<FramePhase, Hook>> hooksAdded_;
     bool hooksRunning_ = false;
+    bool hooksRemoved_ = false;  // some hook waits to be taken off at the end of the frame
     std::vector<std::function<void(GameObject&)>> destroyListeners_;
     std::vector<std::function<void(bool)>> visibilityListeners_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services_;
+    std::vector<std::pair<uint32_t, std::unique_ptr<EngineService>>> services_;  // by slot, in the order made
+    std::vector<EngineService*> serviceBySlot_;
     int nextHookId_ = 1;
     uint64_t poseRebuilds_ = 0;
     uint64_t structureVersion_ = 0;

@@ -26,7 +26,7 @@ struct ComponentId {
     friend bool operator==(ComponentId, ComponentId) = default;
 };
 
-// Slot table that hands out generational ids for pointers it does not own.
+// Slot table that hands out generational ids for pointers it does not own (never null).
 template <typename Id, typename T>
 class SlotTable {
 public:
@@ -36,36 +36,37 @@ public:
             index = freeSlots_.back();
             freeSlots_.pop_back();
         } else {
-            index = static_cast<uint32_t>(items_.size());
-            items_.push_back(nullptr);
-            generations_.push_back(0);
+            index = static_cast<uint32_t>(slots_.size());
+            slots_.emplace_back();
         }
-        items_[index] = item;
-        ++generations_[index];
-        if (generations_[index] == 0) ++generations_[index];  // wrapped: skip the null generation
-        return Id{index, generations_[index]};
+        Slot& slot = slots_[index];
+        slot.item = item;
+        if (++slot.generation == 0) ++slot.generation;  // wrapped: skip the null generation
+        return Id{index, slot.generation};
     }
 
     void Remove(Id id) {
         if (!Alive(id)) return;
-        items_[id.index] = nullptr;
-        ++generations_[id.index];
-        if (generations_[id.index] == 0) ++generations_[id.index];
+        Slot& slot = slots_[id.index];
+        slot.item = nullptr;
+        if (++slot.generation == 0) ++slot.generation;
         freeSlots_.push_back(id.index);
     }
 
-    bool Alive(Id id) const {
-        return id.generation != 0 && id.index < generations_.size() &&
-               generations_[id.index] == id.generation && items_[id.index] != nullptr;
-    }
+    // A slot's generation is never 0 and moves on whenever its item goes, so a matching one alone
+    // says the item is there (and the null id matches none). Looked up many times a frame.
+    bool Alive(Id id) const { return id.index < slots_.size() && slots_[id.index].generation == id.generation; }
 
-    T* Get(Id id) const { return Alive(id) ? items_[id.index] : nullptr; }
+    T* Get(Id id) const { return Alive(id) ? slots_[id.index].item : nullptr; }
     // Items held now.
-    size_t Count() const { return items_.size() - freeSlots_.size(); }
+    size_t Count() const { return slots_.size() - freeSlots_.size(); }
 
 private:
-    std::vector<T*> items_;
-    std::vector<uint32_t> generations_;
+    struct Slot {
+        T* item = nullptr;
+        uint32_t generation = 0;
+    };
+    std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
 };
 

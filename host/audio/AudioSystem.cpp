@@ -22,6 +22,13 @@ void DeviceCallback(void* user, Uint8* stream, int bytes) {
     static_cast<Mixer*>(user)->Render(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
+// The voices' owners and the listener are held by the ids of the components they came from, and
+// an id never names another component: no cast needs checking.
+template <typename T>
+T* Held(const Engine& engine, ComponentId id) {
+    return static_cast<T*>(engine.Find(id));
+}
+
 }  // namespace
 
 AudioSystem& AudioSystem::For(Engine& engine) { return engine.Service<AudioSystem>(); }
@@ -256,7 +263,7 @@ void AudioSystem::UpdateVoice(int voice, const AudioSource& source) {
     float pan = 0.0f;  // -1 left .. 1 right
     if (blend > 0.0f) {
         Vec3 listenerPos(0.0f), right(1.0f, 0.0f, 0.0f);
-        if (auto* l = ComponentAs<AudioListener>(engine_.Find(listener_))) {
+        if (auto* l = Held<AudioListener>(engine_, listener_)) {
             listenerPos = l->Object().Position();
             right = l->Object().Right();
         }
@@ -286,7 +293,7 @@ void AudioSystem::LateUpdate() {
     for (int v = 0; v < voiceEnd_; ++v) {
         const ComponentId owner = owners_[static_cast<size_t>(v)];
         if (!owner) continue;
-        if (auto* source = ComponentAs<AudioSource>(engine_.Find(owner))) {
+        if (auto* source = Held<AudioSource>(engine_, owner)) {
             UpdateVoice(v, *source);
             if (Stream* stream = streams_[static_cast<size_t>(v)].get()) {
                 stream->loop = source->loop;
@@ -307,7 +314,7 @@ void AudioSystem::LateUpdate() {
         const VoiceStatus& status = mixer_.Status(v);
         if (status.serial != mixer_.Control(v).serial || status.playing) continue;
         // The mixer ran off the end of a clip that does not loop.
-        if (auto* source = ComponentAs<AudioSource>(engine_.Find(owner))) {
+        if (auto* source = Held<AudioSource>(engine_, owner)) {
             Stop(*source);
             source->playing_ = false;
             source->startSample_ = 0.0;

@@ -240,6 +240,69 @@ TEST_F(EngineTest, TicksKeepCreationOrderWhileComponentsComeAndGo) {
     EXPECT_EQ(ticks(), (std::vector<std::string>{"c", "e", "f"}));
 }
 
+// Components enabled between frames in any order tick in creation order: a few, and more than
+// the engine follows one by one.
+TEST_F(EngineTest, ComponentsEnabledTogetherTickInCreationOrder) {
+    for (const int n : {3, 100}) {
+        SCOPED_TRACE(n);
+        host::Engine local;
+        std::vector<Recorder*> made;
+        std::vector<std::string> expected;
+        for (int i = 0; i < n; ++i) {
+            made.push_back(AddRecorder(local.CreateObject("o"), std::to_string(i)));
+            expected.push_back(std::to_string(i) + ".tick");
+        }
+        AddRecorder(local.CreateObject("kept"), "k");
+        expected.push_back("k.tick");
+        for (Recorder* r : made) r->SetEnabled(false);
+        local.Frame(1.0f / 60);
+        local.Frame(1.0f / 60);
+        for (auto it = made.rbegin(); it != made.rend(); ++it) (*it)->SetEnabled(true);
+        g_log.clear();
+        local.Frame(1.0f / 60);
+        std::vector<std::string> ticks;
+        for (const std::string& s : g_log)
+            if (s.size() > 5 && s.compare(s.size() - 5, 5, ".tick") == 0) ticks.push_back(s);
+        EXPECT_EQ(ticks, expected);
+    }
+}
+
+// Once a class is seen to lack one tick hook, its components, made before or after, still get
+// the other one.
+class LateOnly : public host::Component {
+public:
+    std::string tag;
+
+protected:
+    void OnLateTick() override { g_log.push_back(tag + ".late"); }
+};
+class TickOnly : public host::Component {
+public:
+    std::string tag;
+
+protected:
+    void OnTick() override { g_log.push_back(tag + ".tick"); }
+};
+
+TEST_F(EngineTest, AClassWithOneTickHookKeepsItForEveryComponent) {
+    auto late = [&](host::GameObject* o, const char* tag) { o->AddComponent<LateOnly>()->tag = tag; };
+    auto tick = [&](host::GameObject* o, const char* tag) { o->AddComponent<TickOnly>()->tag = tag; };
+    host::GameObject* waiting = engine.CreateObject("waiting");
+    waiting->SetActive(false);
+    late(waiting, "lw");
+    tick(waiting, "tw");
+    late(engine.CreateObject("a"), "la");
+    tick(engine.CreateObject("a"), "ta");
+    engine.Frame(1.0f / 60);  // both classes reach their missing hook here
+    late(engine.CreateObject("b"), "lb");
+    tick(engine.CreateObject("b"), "tb");
+    waiting->SetActive(true);
+    engine.Frame(1.0f / 60);
+    g_log.clear();
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"tw.tick", "ta.tick", "tb.tick", "lw.late", "la.late", "lb.late"}));
+}
+
 // Enables another component from its tick.
 // A class first used before it is registered gets its registered type from then on.
 class LateRegistered : public host::Component {};
