@@ -33,7 +33,8 @@ VirtualCamera* CameraBrain::LiveCamera() const {
     VirtualCamera* best = nullptr;
     uint64_t bestStamp = 0;
     for (const auto& [id, stamp] : enabled_) {
-        auto* camera = dynamic_cast<VirtualCamera*>(engine_.Find(id));
+        // Only cameras are listed, and an id never names another component.
+        auto* camera = static_cast<VirtualCamera*>(engine_.Find(id));
         if (!camera || !camera->IsActiveAndEnabled()) continue;
         if (!best || camera->priority > best->priority || (camera->priority == best->priority && stamp > bestStamp)) {
             best = camera;
