@@ -757,7 +757,7 @@ void PhysicsWorld::SyncJoints() {
         if (j.constraint) sim.world.removeConstraint(j.constraint.get());
         j.constraint.reset();
 
-        const GameObject& ownObject = static_cast<const Rigidbody*>(engine_.Find(own->id))->Object();
+        const GameObject& ownObject = own->component->Object();
         if (!j.posed || !setup.SamePose(j.posedFor)) {
             // The rest pose: both sides as they stand now.
             const Vec3 anchor = setup.anchor * ownObject.LossyScale();
@@ -834,7 +834,7 @@ void PhysicsWorld::WriteBack(bool stepped, double h) {
     // Parents first: a child's world pose is only right once its parent's is.
     std::stable_sort(moved.begin(), moved.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
     for (const auto& [depth, b] : moved) {
-        GameObject& o = engine_.Find(b->id)->Object();
+        GameObject& o = b->component->Object();
         const btTransform pose = b->rb->getWorldTransform() * b->principal.inverse();
         o.SetPosition(FromBt(pose.getOrigin()));
         o.SetRotation(FromBt(pose.getRotation()));
