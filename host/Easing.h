@@ -41,6 +41,20 @@ float Evaluate(Ease ease, float t);
 // EvaluateInRange's out-of-line half: the non-polynomial curves at t within 0..1 (t for any other ease).
 float EvaluateCurve(Ease ease, float t);
 
+// The curves EvaluateInRange works out inline (powers of t); EvaluateCurve does the others.
+constexpr bool IsPolynomial(Ease ease) {
+    switch (ease) {
+        case Ease::Linear:
+        case Ease::InQuad: case Ease::OutQuad: case Ease::InOutQuad:
+        case Ease::InCubic: case Ease::OutCubic: case Ease::InOutCubic:
+        case Ease::InQuart: case Ease::OutQuart: case Ease::InOutQuart:
+        case Ease::InQuint: case Ease::OutQuint: case Ease::InOutQuint:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Evaluate for t already within 0..1, without the clamp (endpoints come out within rounding).
 // Inline for the polynomial curves, so loops over thousands of transitions skip a call for them.
 [[gnu::always_inline]] inline float EvaluateInRange(Ease ease, float t) {

@@ -271,41 +271,81 @@ struct Tweener::Impl {
         if (done) done();
     }
 
-    template <typename T>
-    void Advance(LanePair<T>& pair) {
+    // Walks the records from i while `inRun(ease)` holds, easing each with `curve`; gives the index
+    // of the first record past the run. Runs let the curve be chosen once, not once per record.
+    template <typename T, typename InRun, typename Curve>
+    [[gnu::always_inline]] size_t AdvanceRun(LanePair<T>& pair, size_t i, size_t count, InRun inRun, Curve curve) {
         Lane<T>& lane = pair.live;
         // Safe to hold across callbacks: nothing grows the live arrays during an update.
         Hot<T>* const hot = lane.hot.data();
         const TweenSetter<T>* const setters = lane.setters.data();
-        const size_t count = lane.Size();
         // Locals, so the opaque setter calls do not force a reload every iteration.
         const double scaled = scaledNow;
         const double unscaled = unscaledNow;
-        for (size_t i = 0; i < count; ++i) {
+        for (; i < count && inRun(hot[i].ease); ++i) {
             Hot<T>& h = hot[i];
+            double elapsed;
             // A tie needs no check here: the object's destruction kills its transitions.
-            if (h.flags & kDead) [[unlikely]] continue;
-            const double now = (h.flags & kIgnoreTimeScale) ? unscaled : scaled;
-            double elapsed = now - h.startAt;
-            if (!(h.flags & kStarted)) [[unlikely]] {
-                if (elapsed < -kTimeEpsilon) continue;
-                if (elapsed < 0.0) {
-                    // Ended within tolerance of this update: count it as ending exactly here, which
-                    // keeps t within 0..1 from now on.
-                    h.startAt = now;
-                    elapsed = 0.0;
+            if (h.flags == kStarted) [[likely]] {
+                elapsed = scaled - h.startAt;
+            } else {
+                if (h.flags & kDead) continue;
+                const double now = (h.flags & kIgnoreTimeScale) ? unscaled : scaled;
+                elapsed = now - h.startAt;
+                if (!(h.flags & kStarted)) {
+                    if (elapsed < -kTimeEpsilon) continue;
+                    if (elapsed < 0.0) {
+                        // Ended within tolerance of this update: count it as ending exactly here,
+                        // which keeps t within 0..1 from now on.
+                        h.startAt = now;
+                        elapsed = 0.0;
+                    }
+                    h.flags |= kStarted;
+                    h.start = lane.cold[i].getter();
+                    if (h.flags & kDead) continue;  // the getter killed it
                 }
-                h.flags |= kStarted;
-                h.start = lane.cold[i].getter();
-                if (h.flags & kDead) continue;  // the getter killed it
             }
             if (elapsed >= h.duration - kTimeEpsilon) [[unlikely]] {
                 Finish(pair, i);
                 continue;
             }
             // 0 <= elapsed < duration here, so t needs no clamp.
-            const float e = EvaluateInRange(h.ease, static_cast<float>(elapsed) / h.duration);
+            const float e = curve(h.ease, static_cast<float>(elapsed) / h.duration);
             setters[i](Lerp(h.start, h.target, e));
+        }
+        return i;
+    }
+
+    template <Ease E, typename T>
+    size_t AdvanceRunOf(LanePair<T>& pair, size_t i, size_t count) {
+        return AdvanceRun(
+            pair, i, count, [](Ease ease) { return ease == E; }, [](Ease, float t) { return EvaluateInRange(E, t); });
+    }
+
+    template <typename T>
+    void Advance(LanePair<T>& pair) {
+        const size_t count = pair.live.Size();
+        for (size_t i = 0; i < count;) {
+            // The polynomial curves inline into a loop of their own; the others share one loop.
+            switch (pair.live.hot[i].ease) {
+                case Ease::Linear: i = AdvanceRunOf<Ease::Linear>(pair, i, count); break;
+                case Ease::InQuad: i = AdvanceRunOf<Ease::InQuad>(pair, i, count); break;
+                case Ease::OutQuad: i = AdvanceRunOf<Ease::OutQuad>(pair, i, count); break;
+                case Ease::InOutQuad: i = AdvanceRunOf<Ease::InOutQuad>(pair, i, count); break;
+                case Ease::InCubic: i = AdvanceRunOf<Ease::InCubic>(pair, i, count); break;
+                case Ease::OutCubic: i = AdvanceRunOf<Ease::OutCubic>(pair, i, count); break;
+                case Ease::InOutCubic: i = AdvanceRunOf<Ease::InOutCubic>(pair, i, count); break;
+                case Ease::InQuart: i = AdvanceRunOf<Ease::InQuart>(pair, i, count); break;
+                case Ease::OutQuart: i = AdvanceRunOf<Ease::OutQuart>(pair, i, count); break;
+                case Ease::InOutQuart: i = AdvanceRunOf<Ease::InOutQuart>(pair, i, count); break;
+                case Ease::InQuint: i = AdvanceRunOf<Ease::InQuint>(pair, i, count); break;
+                case Ease::OutQuint: i = AdvanceRunOf<Ease::OutQuint>(pair, i, count); break;
+                case Ease::InOutQuint: i = AdvanceRunOf<Ease::InOutQuint>(pair, i, count); break;
+                default:
+                    i = AdvanceRun(
+                        pair, i, count, [](Ease ease) { return !IsPolynomial(ease); }, EvaluateCurve);
+                    break;
+            }
         }
     }
 

@@ -329,6 +329,45 @@ TEST_F(TweenerTest, ManyTransitionsSurviveSwapRemoval) {
     EXPECT_EQ(tweener.ActiveCount(), 0u);
 }
 
+TEST_F(TweenerTest, MixedCurvesSideBySideEachFollowTheirOwn) {
+    // Neighbours with the same curve, neighbours with different ones, and a curve changed by a
+    // completion partway through the update: each record eases by its own curve, to the bit.
+    std::vector<Ease> eases;
+    for (size_t e = 0; e < kEaseCount; ++e) {
+        eases.push_back(static_cast<Ease>(e));
+        eases.push_back(static_cast<Ease>(e));
+        eases.push_back(static_cast<Ease>(kEaseCount - 1 - e));
+    }
+    std::vector<float> values(eases.size() + 1, 0.0f);
+    std::vector<Tween> tweens;
+    float* first = &values.back();
+    // Finishes on the first update, before the others are walked, and changes the curve of one in
+    // the same run of curves as itself.
+    tweener.To([first] { return *first; }, [first](float v) { *first = v; }, 1.0f, 0.0f)
+        .SetEase(Ease::Linear)
+        .OnComplete([&] {
+            tweens[1].SetEase(Ease::InOutElastic);
+            eases[1] = Ease::InOutElastic;
+        });
+    for (size_t i = 0; i < eases.size(); ++i) {
+        float* v = &values[i];
+        tweens.push_back(tweener.To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 1.0f).SetEase(eases[i]));
+    }
+    double now = 0.0;
+    for (int frames : {1, 19}) {
+        for (int frame = 0; frame < frames; ++frame) {
+            tweener.Update(kFrame, kFrame);
+            now += kFrame;
+        }
+        const float t = static_cast<float>(now) / 1.0f;
+        for (size_t i = 0; i < eases.size(); ++i) {
+            SCOPED_TRACE(std::string(EaseName(eases[i])) + " at " + std::to_string(i));
+            EXPECT_EQ(values[i], 0.0f + (1.0f - 0.0f) * EvaluateInRange(eases[i], t));
+        }
+    }
+    EXPECT_EQ(*first, 1.0f);
+}
+
 TEST(Tweener, VectorsAndColoursLerpPerComponentAndEndExactly) {
     Tweener tw(nullptr);
     Vec3 v3(0.0f);
