@@ -128,11 +128,20 @@ float SegmentBoxDistanceSquared(Vec3 a, Vec3 b, const PlacedShape& box) {
     const Vec3 rel = a - box.center;
     const Vec3 span = b - a;
     Vec3 p, d;
-    for (int i = 0; i < 3; ++i) {
-        p[i] = glm::dot(rel, box.axes[i]);
-        d[i] = glm::dot(span, box.axes[i]);
-    }
+    for (int i = 0; i < 3; ++i) p[i] = glm::dot(rel, box.axes[i]);
     const Vec3& h = box.halfExtents;
+    if (a == b) {
+        // A point (a sphere's centre): the one piece, at t = 0, of the walk below.
+        float dist = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            if (p[i] > h[i] || p[i] < -h[i]) {
+                const float g = p[i] - (p[i] > h[i] ? h[i] : -h[i]);
+                dist += g * g;
+            }
+        }
+        return dist;
+    }
+    for (int i = 0; i < 3; ++i) d[i] = glm::dot(span, box.axes[i]);
     float cuts[8];
     int count = 0;
     cuts[count++] = 0.0f;

@@ -129,6 +129,22 @@ TEST(OverlapTest, SegmentDistancesHandleDegenerateAndParallelSegments) {
     EXPECT_FLOAT_EQ(host::SegmentBoxDistanceSquared(Vec3(-5, 0, 0), Vec3(5, 0, 0), box), 0.0f);
     EXPECT_FLOAT_EQ(host::SegmentBoxDistanceSquared(Vec3(2, 2, 0), Vec3(2, 2, 0), box), 2.0f);
     EXPECT_FLOAT_EQ(host::SegmentBoxDistanceSquared(Vec3(3, -5, 0), Vec3(3, 5, 0), box), 4.0f);
+
+    // A point against a turned box: nothing inside, the nearest face or edge outside, agreeing
+    // with a segment too short to matter.
+    const PlacedShape turned = host::PlaceShape(ColliderShape::Box, Vec3(1.0f, 2.0f, 0.5f), Vec3(1, 0, 0),
+                                                glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1)));
+    struct Case {
+        Vec3 point;
+        float distanceSquared;
+    };
+    for (const Case& c : {Case{Vec3(1.5f, 0.5f, 0.2f), 0.0f}, Case{Vec3(4, 0, 0), 1.0f},
+                          Case{Vec3(1, 0, 1.5f), 1.0f}, Case{Vec3(-2, 2, 0), 2.0f}}) {
+        SCOPED_TRACE(c.distanceSquared);
+        EXPECT_NEAR(host::SegmentBoxDistanceSquared(c.point, c.point, turned), c.distanceSquared, 1e-5f);
+        EXPECT_NEAR(host::SegmentBoxDistanceSquared(c.point, c.point + Vec3(1e-6f, 0, 0), turned), c.distanceSquared,
+                    1e-4f);
+    }
 }
 
 }  // namespace
