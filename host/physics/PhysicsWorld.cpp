@@ -124,6 +124,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     v->id = collider.Id();
     v->collider = &collider;
     v->kind = collider.Shape();
+    v->object = collider.Object().Id();  // a component never moves to another object
     impl_->volumes[v->id] = std::move(v);
 }
 
@@ -170,7 +171,6 @@ void PhysicsWorld::SyncVolumes() {
         v.layer = o.Layer();
         v.trigger = c->isTrigger;
         v.body = body ? body->Id() : ComponentId{};
-        v.object = o.Id();
         if (!v.active) sweep.push_back(&v);
         v.active = true;
     }

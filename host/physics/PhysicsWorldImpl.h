@@ -62,7 +62,7 @@ struct PhysicsWorld::Volume {
     bool taking = false;
     // --- detection, as of the last sync ---
     ComponentId id;
-    ObjectId object;
+    ObjectId object;  // its collider's, for life
     ComponentId body;  // attached rigid body
     int layer = 0;
     bool trigger = false;
