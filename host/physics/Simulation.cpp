@@ -556,8 +556,9 @@ void PhysicsWorld::SyncBodies(double h) {
             }
             continue;
         }
-        std::sort(b.wanted.begin(), b.wanted.end(),
-                  [](const Body::Part& x, const Body::Part& y) { return Less(x.collider, y.collider); });
+        if (b.wanted.size() > 1)  // most bodies have one part
+            std::sort(b.wanted.begin(), b.wanted.end(),
+                      [](const Body::Part& x, const Body::Part& y) { return Less(x.collider, y.collider); });
         const GameObject& o = body->Object();
         const GameObject* parentObject = o.Parent();
         const ObjectId parent = parentObject ? parentObject->Id() : ObjectId{};
