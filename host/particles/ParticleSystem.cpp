@@ -15,21 +15,24 @@ struct ParticleSystems : EngineService {
     }
     void Step() {
         const float dt = engine.GetTime().deltaTime;
-        // Simulating creates and destroys nothing, so the list holds still while it runs.
-        for (ComponentId id : ids)
-            if (auto* ps = static_cast<ParticleSystem*>(engine.Find(id)); ps && ps->IsActiveAndEnabled())
-                ps->Simulate(dt);
+        if (dt <= 0.0f) return;
+        // Simulating creates and destroys nothing, so the list holds still while it runs. Most
+        // emitters sleep (stopped, nothing alive): those are passed over without a call.
+        for (ParticleSystem* ps : emitters)
+            if ((ps->playing_ || !ps->particles_.empty()) && ps->IsActiveAndEnabled()) ps->Simulate(dt);
     }
 
     Engine& engine;
-    std::vector<ComponentId> ids;  // of emitters only, in creation order
+    // Emitters only, in creation order: each is here from its OnCreate to its OnDestroy, which
+    // runs before it is freed.
+    std::vector<ParticleSystem*> emitters;
 };
 
-void ParticleSystem::OnCreate() { GetEngine().Service<ParticleSystems>().ids.push_back(Id()); }
+void ParticleSystem::OnCreate() { GetEngine().Service<ParticleSystems>().emitters.push_back(this); }
 
 void ParticleSystem::OnDestroy() {
     if (auto* all = GetEngine().FindService<ParticleSystems>())
-        all->ids.erase(std::remove(all->ids.begin(), all->ids.end(), Id()), all->ids.end());
+        all->emitters.erase(std::remove(all->emitters.begin(), all->emitters.end(), this), all->emitters.end());
 }
 
 void ParticleSystem::OnEnable() {
@@ -78,7 +81,6 @@ void ParticleSystem::PlaySelf() {
 void ParticleSystem::StopSelf() { playing_ = false; }
 
 void ParticleSystem::Simulate(float dt) {
-    if (dt <= 0.0f || (!playing_ && particles_.empty())) return;
     const Vec3 gravity = Vec3(0.0f, -9.81f, 0.0f) * gravityModifier;
     for (Particle& p : particles_) {
         p.age += dt;
@@ -132,10 +134,8 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::ForEachVisible(Engine& engine, const std::function<void(const ParticleSystem&)>& visit) {
     auto* all = engine.FindService<ParticleSystems>();
     if (!all) return;
-    for (ComponentId id : all->ids)
-        if (auto* ps = static_cast<ParticleSystem*>(engine.Find(id));
-            ps && ps->IsActiveAndEnabled() && !ps->particles_.empty())
-            visit(*ps);
+    for (const ParticleSystem* ps : all->emitters)
+        if (ps->IsActiveAndEnabled() && !ps->particles_.empty()) visit(*ps);
 }
 
 }  // namespace host

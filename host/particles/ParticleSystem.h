@@ -77,7 +77,8 @@ private:
     friend struct ParticleSystems;
     void PlaySelf();
     void StopSelf();
-    // Ages, moves and expires the particles, then emits what `dt` seconds of the cycle owe.
+    // Ages, moves and expires the particles, then emits what `dt` seconds of the cycle owe. Only
+    // for a positive `dt` and an emitter playing or with particles alive.
     void Simulate(float dt);
     void Emit(int count);
 
