@@ -16,23 +16,49 @@ struct ParticleSystems : EngineService {
     void Step() {
         const float dt = engine.GetTime().deltaTime;
         if (dt <= 0.0f) return;
-        // Simulating creates and destroys nothing, so the list holds still while it runs. Most
-        // emitters sleep (stopped, nothing alive): those are passed over without a call.
-        for (ParticleSystem* ps : emitters)
-            if ((ps->playing_ || !ps->particles_.empty()) && ps->IsActiveAndEnabled()) ps->Simulate(dt);
+        // Simulating creates and destroys nothing, so the list holds still while it runs. One
+        // found asleep leaves it.
+        size_t kept = 0;
+        for (ParticleSystem* ps : awake) {
+            if (!ps->Awake()) {
+                ps->listed_ = false;
+                continue;
+            }
+            awake[kept++] = ps;
+            if (ps->IsActiveAndEnabled()) ps->Simulate(dt);
+        }
+        awake.resize(kept);
+    }
+    // Lists an emitter that may have woken, in creation order.
+    void Wake(ParticleSystem& ps) {
+        if (ps.listed_ || !ps.registered_ || !ps.Awake()) return;
+        ps.listed_ = true;
+        const auto at = std::lower_bound(awake.begin(), awake.end(), ps.createdOrder_,
+                                         [](const ParticleSystem* p, uint64_t order) { return p->createdOrder_ < order; });
+        awake.insert(at, &ps);
     }
 
     Engine& engine;
-    // Emitters only, in creation order: each is here from its OnCreate to its OnDestroy, which
-    // runs before it is freed.
-    std::vector<ParticleSystem*> emitters;
+    uint64_t created = 0;  // emitters that ran OnCreate
+    // The emitters between their OnCreate and OnDestroy (which runs before one is freed) that
+    // were playing or had particles alive when last looked at, in creation order: most emitters
+    // sleep, and are not visited.
+    std::vector<ParticleSystem*> awake;
 };
 
-void ParticleSystem::OnCreate() { GetEngine().Service<ParticleSystems>().emitters.push_back(this); }
+void ParticleSystem::OnCreate() {
+    auto& all = GetEngine().Service<ParticleSystems>();
+    registered_ = true;
+    createdOrder_ = ++all.created;
+    all.Wake(*this);
+}
 
 void ParticleSystem::OnDestroy() {
+    registered_ = false;
+    if (!listed_) return;
+    listed_ = false;
     if (auto* all = GetEngine().FindService<ParticleSystems>())
-        all->emitters.erase(std::remove(all->emitters.begin(), all->emitters.end(), this), all->emitters.end());
+        all->awake.erase(std::remove(all->awake.begin(), all->awake.end(), this), all->awake.end());
 }
 
 void ParticleSystem::OnEnable() {
@@ -76,6 +102,7 @@ void ParticleSystem::PlaySelf() {
     playing_ = true;
     cycleTime_ = 0.0f;
     emitCredit_ = 0.0f;
+    if (!listed_) GetEngine().Service<ParticleSystems>().Wake(*this);
 }
 
 void ParticleSystem::StopSelf() { playing_ = false; }
@@ -134,7 +161,8 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::ForEachVisible(Engine& engine, const std::function<void(const ParticleSystem&)>& visit) {
     auto* all = engine.FindService<ParticleSystems>();
     if (!all) return;
-    for (const ParticleSystem* ps : all->emitters)
+    // Every emitter with particles alive is awake.
+    for (const ParticleSystem* ps : all->awake)
         if (ps->IsActiveAndEnabled() && !ps->particles_.empty()) visit(*ps);
 }
 
