@@ -17,8 +17,13 @@ void ComponentRoster::Remove(ComponentId component) {
 }
 
 const std::vector<ComponentId>& ComponentRoster::InOrder() {
+    // Sibling indices change only with the structure, so the chains checked at this structure
+    // version still hold.
+    const uint64_t structure = engine_.StructureVersion();
+    if (ordered_ && checkedAt_ == structure) return order_;
     if (!ordered_ || !std::all_of(listed_.begin(), listed_.end(), [this](const Listed& l) { return InPlace(l); }))
         Order();
+    checkedAt_ = structure;
     return order_;
 }
 

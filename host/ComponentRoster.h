@@ -39,6 +39,7 @@ private:
     std::vector<Listed> listed_;
     std::vector<ComponentId> order_;
     bool ordered_ = false;
+    uint64_t checkedAt_ = ~uint64_t{0};  // the structure version the order was last found right at
     uint64_t version_ = 0;
 };
 

@@ -5,8 +5,9 @@ namespace host {
 void Input::BeginFrame() {
     pointerDown_ = false;
     pointerUp_ = false;
-    keysDown_.clear();
-    keysUp_.clear();
+    // Clearing wipes every bucket even of an empty set.
+    if (!keysDown_.empty()) keysDown_.clear();
+    if (!keysUp_.empty()) keysUp_.clear();
 }
 
 void Input::PressPointer(Vec2 position) {

@@ -23,9 +23,10 @@ public:
     bool PointerUp() const { return pointerUp_; }      // went up this frame
     Vec2 PointerPosition() const { return pointerPosition_; }
 
-    bool KeyDown(KeyCode key) const { return keysDown_.count(key) != 0; }
-    bool KeyUp(KeyCode key) const { return keysUp_.count(key) != 0; }
-    bool KeyHeld(KeyCode key) const { return keysHeld_.count(key) != 0; }
+    // Asked every frame by several listeners, while most frames have no key edge at all.
+    bool KeyDown(KeyCode key) const { return !keysDown_.empty() && keysDown_.count(key) != 0; }
+    bool KeyUp(KeyCode key) const { return !keysUp_.empty() && keysUp_.count(key) != 0; }
+    bool KeyHeld(KeyCode key) const { return !keysHeld_.empty() && keysHeld_.count(key) != 0; }
 
     // --- feeding (platform layer) -----------------------------------------------------------
     // Forgets this frame's edges; called by the engine at the start of every frame.

@@ -36,7 +36,8 @@ AudioSystem& AudioSystem::For(Engine& engine) { return engine.Service<AudioSyste
 AudioSystem* AudioSystem::Find(const Engine& engine) { return engine.FindService<AudioSystem>(); }
 
 AudioSystem::AudioSystem(Engine& engine)
-    : engine_(engine), mixer_(kSampleRate), owners_(Mixer::kMaxVoices), streams_(Mixer::kMaxVoices) {
+    : engine_(engine), mixer_(kSampleRate), owners_(Mixer::kMaxVoices), flatInputs_(Mixer::kMaxVoices),
+      streams_(Mixer::kMaxVoices) {
     engine.AddHook(FramePhase::LateUpdate, [this] { LateUpdate(); });
 }
 
@@ -253,6 +254,16 @@ void AudioSystem::Stop(AudioSource& source) {
 void AudioSystem::UpdateVoice(int voice, const AudioSource& source) {
     VoiceControl& c = mixer_.Control(voice);
     const AudioClip* clip = source.playingClip_.get();
+    // Only this writes these controls, and of a flat source they depend on nothing but these.
+    FlatInputs& last = flatInputs_[static_cast<size_t>(voice)];
+    if (!(source.spatialBlend > 0.0f)) {
+        const FlatInputs now{clip ? clip->DataRate() : -1, source.pitch, source.volume, source.spatialBlend,
+                             source.loop ? 1 : 0, static_cast<int32_t>(source.outputAudioMixerGroup), 1};
+        if (SameBits(now, last)) return;
+        last = now;
+    } else {
+        last.known = 0;
+    }
     const float pitch = std::clamp(source.pitch, -kMaxPitch, kMaxPitch);
     c.step = clip ? static_cast<double>(pitch) * clip->DataRate() / mixer_.SampleRate() : 0.0;
     c.loop = source.loop;

@@ -100,6 +100,19 @@ private:
     Engine& engine_;
     Mixer mixer_;
     std::vector<ComponentId> owners_;  // the source on each mixer voice
+    // What UpdateVoice last read of a voice's source when it was flat (no spatial blend, so
+    // nothing else counts): the same again would write the same controls. All 4-byte fields, so
+    // compared by bits.
+    struct FlatInputs {
+        int32_t dataRate = -1;  // the playing clip's, -1 for none
+        float pitch = 0.0f;
+        float volume = 0.0f;
+        float spatialBlend = 0.0f;
+        int32_t loop = 0;
+        int32_t group = 0;
+        int32_t known = 0;  // 0 until the voice's controls were written from flat inputs
+    };
+    std::vector<FlatInputs> flatInputs_;  // per voice
     int voiceEnd_ = 0;                 // one past the highest voice owned (or owned lately)
     ComponentId listener_;
     uint32_t device_ = 0;

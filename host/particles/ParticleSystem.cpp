@@ -15,21 +15,50 @@ struct ParticleSystems : EngineService {
     }
     void Step() {
         const float dt = engine.GetTime().deltaTime;
-        // Simulating creates and destroys nothing, so the list holds still while it runs.
-        for (ComponentId id : ids)
-            if (auto* ps = static_cast<ParticleSystem*>(engine.Find(id)); ps && ps->IsActiveAndEnabled())
-                ps->Simulate(dt);
+        if (dt <= 0.0f) return;
+        // Simulating creates and destroys nothing, so the list holds still while it runs. One
+        // found asleep leaves it.
+        size_t kept = 0;
+        for (ParticleSystem* ps : awake) {
+            if (!ps->Awake()) {
+                ps->listed_ = false;
+                continue;
+            }
+            awake[kept++] = ps;
+            if (ps->IsActiveAndEnabled()) ps->Simulate(dt);
+        }
+        awake.resize(kept);
+    }
+    // Lists an emitter that may have woken, in creation order.
+    void Wake(ParticleSystem& ps) {
+        if (ps.listed_ || !ps.registered_ || !ps.Awake()) return;
+        ps.listed_ = true;
+        const auto at = std::lower_bound(awake.begin(), awake.end(), ps.createdOrder_,
+                                         [](const ParticleSystem* p, uint64_t order) { return p->createdOrder_ < order; });
+        awake.insert(at, &ps);
     }
 
     Engine& engine;
-    std::vector<ComponentId> ids;  // of emitters only, in creation order
+    uint64_t created = 0;  // emitters that ran OnCreate
+    // The emitters between their OnCreate and OnDestroy (which runs before one is freed) that
+    // were playing or had particles alive when last looked at, in creation order: most emitters
+    // sleep, and are not visited.
+    std::vector<ParticleSystem*> awake;
 };
 
-void ParticleSystem::OnCreate() { GetEngine().Service<ParticleSystems>().ids.push_back(Id()); }
+void ParticleSystem::OnCreate() {
+    auto& all = GetEngine().Service<ParticleSystems>();
+    registered_ = true;
+    createdOrder_ = ++all.created;
+    all.Wake(*this);
+}
 
 void ParticleSystem::OnDestroy() {
+    registered_ = false;
+    if (!listed_) return;
+    listed_ = false;
     if (auto* all = GetEngine().FindService<ParticleSystems>())
-        all->ids.erase(std::remove(all->ids.begin(), all->ids.end(), Id()), all->ids.end());
+        all->awake.erase(std::remove(all->awake.begin(), all->awake.end(), this), all->awake.end());
 }
 
 void ParticleSystem::OnEnable() {
@@ -73,12 +102,12 @@ void ParticleSystem::PlaySelf() {
     playing_ = true;
     cycleTime_ = 0.0f;
     emitCredit_ = 0.0f;
+    if (!listed_) GetEngine().Service<ParticleSystems>().Wake(*this);
 }
 
 void ParticleSystem::StopSelf() { playing_ = false; }
 
 void ParticleSystem::Simulate(float dt) {
-    if (dt <= 0.0f || (!playing_ && particles_.empty())) return;
     const Vec3 gravity = Vec3(0.0f, -9.81f, 0.0f) * gravityModifier;
     for (Particle& p : particles_) {
         p.age += dt;
@@ -132,10 +161,9 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::ForEachVisible(Engine& engine, const std::function<void(const ParticleSystem&)>& visit) {
     auto* all = engine.FindService<ParticleSystems>();
     if (!all) return;
-    for (ComponentId id : all->ids)
-        if (auto* ps = static_cast<ParticleSystem*>(engine.Find(id));
-            ps && ps->IsActiveAndEnabled() && !ps->particles_.empty())
-            visit(*ps);
+    // Every emitter with particles alive is awake.
+    for (const ParticleSystem* ps : all->awake)
+        if (ps->IsActiveAndEnabled() && !ps->particles_.empty()) visit(*ps);
 }
 
 }  // namespace host

@@ -77,12 +77,18 @@ private:
     friend struct ParticleSystems;
     void PlaySelf();
     void StopSelf();
-    // Ages, moves and expires the particles, then emits what `dt` seconds of the cycle owe.
+    // Ages, moves and expires the particles, then emits what `dt` seconds of the cycle owe. Only
+    // for a positive `dt` and an emitter playing or with particles alive.
     void Simulate(float dt);
     void Emit(int count);
 
+    bool Awake() const { return playing_ || !particles_.empty(); }
+
     std::vector<Particle> particles_;
     bool playing_ = false;
+    bool registered_ = false;    // between OnCreate and OnDestroy
+    bool listed_ = false;        // on the engine's list of awake emitters
+    uint64_t createdOrder_ = 0;  // place among the engine's emitters by OnCreate
     float cycleTime_ = 0.0f;   // seconds into the current cycle
     float emitCredit_ = 0.0f;  // fractional particles owed
 };

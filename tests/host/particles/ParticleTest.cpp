@@ -190,6 +190,55 @@ TEST_F(ParticleTest, ParticlesFlyFromTheObjectInsideTheConeAroundItsUpAxisAndRep
     EXPECT_NE(a, positions(8));
 }
 
+// Only emitters that play or have particles alive are stepped: one that went to sleep wakes when
+// played, emitters draw their random numbers in creation order whatever order they woke in, and one
+// destroyed while awake is stepped no more.
+TEST_F(ParticleTest, SleepingEmittersWakeWhenPlayedAndStillStepInCreationOrder) {
+    auto emitted = [](bool wakeLaterFirst) {
+        host::EngineConfig config;
+        config.seed = 5;
+        host::Engine engine(config);
+        std::vector<host::ParticleSystem*> all;
+        for (int i = 0; i < 3; ++i) {
+            auto* ps = engine.CreateObject("fx")->AddComponent<host::ParticleSystem>();
+            ps->Stop();  // it played on being enabled
+            ps->rateOverTime = 8;  // one per 0.125 s frame
+            ps->startLifetime = 0.2f;
+            ps->coneAngle = 60;
+            all.push_back(ps);
+        }
+        auto play = [&](size_t first, size_t second) {
+            all[wakeLaterFirst ? second : first]->Play();
+            all[wakeLaterFirst ? first : second]->Play();
+        };
+        std::vector<host::Vec3> velocities;
+        auto record = [&](size_t i) {
+            for (const host::Particle& p : all[i]->Particles()) velocities.push_back(p.velocity);
+        };
+        engine.Frame(0.125f);
+        for (host::ParticleSystem* ps : all) EXPECT_EQ(ps->ParticleCount(), 0);
+        play(0, 1);
+        engine.Frame(0.125f);
+        record(0);
+        record(1);
+        // Stopped, the last particles die and the emitters sleep; played again they emit again.
+        for (host::ParticleSystem* ps : all) ps->Stop();
+        for (int i = 0; i < 3; ++i) engine.Frame(0.125f);
+        EXPECT_EQ(all[0]->ParticleCount(), 0);
+        play(0, 2);
+        engine.Frame(0.125f);
+        record(0);
+        record(2);
+        engine.DestroyComponentNow(all[2]);
+        engine.Frame(0.125f);
+        EXPECT_EQ(all[0]->ParticleCount(), 2);
+        return velocities;
+    };
+    const std::vector<host::Vec3> inOrder = emitted(false);
+    EXPECT_EQ(inOrder.size(), 4u);
+    EXPECT_EQ(emitted(true), inOrder);
+}
+
 TEST_F(ParticleTest, ClothSwaysItsClothChildrenOnlyWhileEnabled) {
     host::GameObject* item = engine.CreateObject("item");
     host::GameObject* flap = engine.CreateObject("ClothFlap", item);
