@@ -1,9 +1,11 @@
 #include "host/Tweener.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "host/Time.h"
@@ -316,36 +318,43 @@ struct Tweener::Impl {
         return i;
     }
 
+    // A polynomial curve inlines into a loop of its own; the other curves share one loop that
+    // calls out for them.
     template <Ease E, typename T>
-    size_t AdvanceRunOf(LanePair<T>& pair, size_t i, size_t count) {
+    size_t AdvancePolynomialRun(LanePair<T>& pair, size_t i, size_t count) {
         return AdvanceRun(
             pair, i, count, [](Ease ease) { return ease == E; }, [](Ease, float t) { return EvaluateInRange(E, t); });
     }
 
     template <typename T>
+    size_t AdvanceCurveRun(LanePair<T>& pair, size_t i, size_t count) {
+        return AdvanceRun(
+            pair, i, count, [](Ease ease) { return !IsPolynomial(ease); }, EvaluateCurve);
+    }
+
+    template <typename T>
+    using Run = size_t (Impl::*)(LanePair<T>&, size_t, size_t);
+
+    template <size_t E, typename T>
+    static constexpr Run<T> RunFor() {
+        if constexpr (IsPolynomial(static_cast<Ease>(E))) return &Impl::AdvancePolynomialRun<static_cast<Ease>(E), T>;
+        else return &Impl::AdvanceCurveRun<T>;
+    }
+
+    // The loop for a run that starts with each curve, by the curve's value.
+    template <typename T, size_t... E>
+    static constexpr std::array<Run<T>, sizeof...(E)> RunTable(std::index_sequence<E...>) {
+        return {RunFor<E, T>()...};
+    }
+
+    template <typename T>
     void Advance(LanePair<T>& pair) {
+        static constexpr auto kRuns = RunTable<T>(std::make_index_sequence<kEaseCount>());
         const size_t count = pair.live.Size();
         for (size_t i = 0; i < count;) {
-            // The polynomial curves inline into a loop of their own; the others share one loop.
-            switch (pair.live.hot[i].ease) {
-                case Ease::Linear: i = AdvanceRunOf<Ease::Linear>(pair, i, count); break;
-                case Ease::InQuad: i = AdvanceRunOf<Ease::InQuad>(pair, i, count); break;
-                case Ease::OutQuad: i = AdvanceRunOf<Ease::OutQuad>(pair, i, count); break;
-                case Ease::InOutQuad: i = AdvanceRunOf<Ease::InOutQuad>(pair, i, count); break;
-                case Ease::InCubic: i = AdvanceRunOf<Ease::InCubic>(pair, i, count); break;
-                case Ease::OutCubic: i = AdvanceRunOf<Ease::OutCubic>(pair, i, count); break;
-                case Ease::InOutCubic: i = AdvanceRunOf<Ease::InOutCubic>(pair, i, count); break;
-                case Ease::InQuart: i = AdvanceRunOf<Ease::InQuart>(pair, i, count); break;
-                case Ease::OutQuart: i = AdvanceRunOf<Ease::OutQuart>(pair, i, count); break;
-                case Ease::InOutQuart: i = AdvanceRunOf<Ease::InOutQuart>(pair, i, count); break;
-                case Ease::InQuint: i = AdvanceRunOf<Ease::InQuint>(pair, i, count); break;
-                case Ease::OutQuint: i = AdvanceRunOf<Ease::OutQuint>(pair, i, count); break;
-                case Ease::InOutQuint: i = AdvanceRunOf<Ease::InOutQuint>(pair, i, count); break;
-                default:
-                    i = AdvanceRun(
-                        pair, i, count, [](Ease ease) { return !IsPolynomial(ease); }, EvaluateCurve);
-                    break;
-            }
+            const auto ease = static_cast<size_t>(pair.live.hot[i].ease);
+            // A value outside the enumeration goes with the curves EvaluateCurve works out.
+            i = ease < kEaseCount ? (this->*kRuns[ease])(pair, i, count) : AdvanceCurveRun(pair, i, count);
         }
     }
 
