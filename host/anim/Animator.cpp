@@ -61,8 +61,7 @@ void Animator::OnCreate() {
 
 void Animator::OnDestroy() { GetEngine().RemoveHook(hookId_); }
 
-bool Animator::Bind() {
-    if (controller == bound_) return def_ != nullptr;
+bool Animator::Rebind() {
     bound_ = controller;
     def_.reset();
     layers_.clear();
@@ -407,8 +406,7 @@ void Animator::SendEvents() {
 
 // --- the public operations -----------------------------------------------------------------------
 
-bool Animator::Usable() {
-    if (Bind()) return true;
+bool Animator::ReportUnusable() {
     // A controller that failed to parse has logged why already.
     if (!controller) ReportOnce("controller", "Animator on " + Object().Name() + ": no controller");
     return false;
@@ -448,6 +446,27 @@ bool Animator::GetBool(std::string_view name) const {
 void Animator::SetFloat(std::string_view name, float value) {
     if (!Usable()) return;
     if (const int i = Parameter(name, true); i >= 0) SetParameter(i, value);
+}
+
+int Animator::FindParameter(ParameterKey& key, bool wantFloat) const {
+    if (!KeyedIn(key.definition_)) {
+        key.definition_ = def_;
+        key.index_ = def_->FindParameter(key.name_);
+    }
+    // Not found, or of the other type: logs as by name.
+    return key.index_ >= 0 && def_->parameters[static_cast<size_t>(key.index_)].isFloat == wantFloat
+               ? key.index_
+               : Parameter(key.name_, wantFloat);
+}
+
+void Animator::SetBool(ParameterKey& key, bool value) {
+    if (!Usable()) return;
+    if (const int i = Parameter(key, false); i >= 0) SetParameter(i, value ? 1.0f : 0.0f);
+}
+
+void Animator::SetFloat(ParameterKey& key, float value) {
+    if (!Usable()) return;
+    if (const int i = Parameter(key, true); i >= 0) SetParameter(i, value);
 }
 
 void Animator::SetParameter(int index, float value) {
@@ -493,6 +512,23 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
                            (layer >= 0 ? " on layer " + std::to_string(layer) : std::string()));
         return;
     }
+    PlayState(l, s, normalizedTime);
+}
+
+bool Animator::FindStateAgain(StateKey& key, int layer) const {
+    key.definition_ = def_;
+    key.layerAsked_ = layer;
+    if (!FindState(key.name_, layer, key.layer_, key.state_)) key.state_ = -1;
+    return key.state_ >= 0;
+}
+
+void Animator::Play(StateKey& key, int layer, float normalizedTime) {
+    if (!Usable()) return;
+    if (!FindState(key, layer)) return Play(key.name_, layer, normalizedTime);  // logs as by name
+    PlayState(key.layer_, key.state_, normalizedTime);
+}
+
+void Animator::PlayState(int l, int s, float normalizedTime) {
     LayerRun& run = layers_[static_cast<size_t>(l)];
     const bool same = run.current.state == s;
     if (normalizedTime == kCurrentTime) {
