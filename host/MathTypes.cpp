@@ -50,7 +50,9 @@ Quat QuatFromEuler(Vec3 degrees) {
 
 namespace {
 float Wrap360(float degrees) {
-    float d = std::fmod(degrees, 360.0f);
+    // fmod gives back a value below the divisor exactly, and angles worked out from a rotation
+    // always are.
+    float d = std::abs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);
     if (d < 0) d += 360.0f;
     if (d >= 360.0f) d -= 360.0f;
     return d;
