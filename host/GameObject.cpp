@@ -65,10 +65,7 @@ const Mat4& GameObject::Local() const {
     return world_.local;
 }
 
-void GameObject::MarkSubtreeStale() {
-    stale_ |= kStalePose | kStaleInverse;
-    ++poseVersion_;
-    if (freshChildren_.empty()) return;
+void GameObject::MarkChildrenStale() {
     // A child read since the last mark stays listed, as it is likely read again after this one;
     // one not read since is dropped.
     size_t kept = 0;

@@ -201,7 +201,13 @@ private:
     void PoseChanged() {
         if (!(stale_ & kStalePose)) MarkSubtreeStale();
     }
-    void MarkSubtreeStale();
+    void MarkSubtreeStale() {
+        stale_ |= kStalePose | kStaleInverse;
+        ++poseVersion_;
+        if (!freshChildren_.empty()) MarkChildrenStale();
+    }
+    // MarkSubtreeStale of the children listed in freshChildren_.
+    void MarkChildrenStale();
     const WorldPose& World() const {
         if (stale_ & kStalePose) RefreshWorld();
         return world_;
