@@ -172,7 +172,7 @@ void Animator::Evaluate(float deltaTime) {
     for (size_t i = 0; i < layers_.size(); ++i) StepLayer(static_cast<int>(i), delta);
     ComposePose();
     WritePose();
-    SendEvents();
+    if (!pendingEvents_.empty()) SendEvents();
 }
 
 void Animator::StepLayer(int index, double delta) {
@@ -207,10 +207,10 @@ void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
     const double from = playing.time;
     playing.time += step;
     if (state.clip >= 0 && !def_->clips[static_cast<size_t>(state.clip)].events.empty()) {
-        std::vector<const AnimationEvent*> passed;
+        passedEvents_.clear();
         def_->clips[static_cast<size_t>(state.clip)].CollectEvents(from, playing.time, state.loop, playing.fromStart,
-                                                                   passed);
-        for (const AnimationEvent* e : passed) pendingEvents_.push_back(e->function);
+                                                                   passedEvents_);
+        for (const AnimationEvent* e : passedEvents_) pendingEvents_.push_back(e->function);
     }
     playing.fromStart = false;
 }
@@ -386,7 +386,6 @@ void Animator::WritePose() {
 }
 
 void Animator::SendEvents() {
-    if (pendingEvents_.empty()) return;
     std::vector<std::string> events;
     events.swap(pendingEvents_);
     // Receivers may add or remove components; the ones present now get every event.

@@ -148,6 +148,7 @@ private:
     void ComposePose();
     void BlendLayer(size_t layer);
     void WritePose();
+    // Sends the pending events (there are some).
     void SendEvents();
     // Binds; logs once when there is no controller at all.
     bool Usable() { return Bind() || ReportUnusable(); }
@@ -216,6 +217,7 @@ private:
     std::vector<SampleMemo> currentSamples_, fadingSamples_;
 
     std::vector<std::string> pendingEvents_;  // function names, in firing order
+    std::vector<const AnimationEvent*> passedEvents_;  // Advance's scratch list
     mutable std::vector<std::string> reported_;
     int hookId_ = 0;
     int64_t createdFrame_ = -1;
