@@ -130,6 +130,7 @@ bool Animator::Rebind() {
 
     SampleMemo empty;
     empty.values.assign(channels, 0.0f);
+    empty.keys.assign(channels, 0);
     empty.euler.assign(nodeCount, Vec3(0.0f));
     empty.rotation.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
     empty.turns.assign(nodeCount, {});
@@ -291,7 +292,10 @@ int Animator::SampleState(const AnimLayer& layer, const Playing& playing, Sample
     memo.clip = state.clip;
     memo.time = t;
     if (!held)
-        for (const AnimationTrack& track : clip.tracks) memo.values[static_cast<size_t>(track.channel)] = track.Sample(t);
+        for (const AnimationTrack& track : clip.tracks) {
+            const size_t channel = static_cast<size_t>(track.channel);
+            memo.values[channel] = track.Sample(t, memo.keys[channel]);
+        }
     return state.clip;
 }
 

@@ -136,6 +136,7 @@ private:
         float time = 0.0f;
         double loops = 0.0;  // whole clip lengths before the last local time, for LocalTime
         std::vector<float> values;  // per channel
+        std::vector<size_t> keys;   // per channel: the key its last sample started from
         std::vector<Vec3> euler;    // per node: the angles `rotation` was formed from
         std::vector<std::array<Quat, 3>> turns;  // per node: the turn by each of those angles
         std::vector<Quat> rotation;
