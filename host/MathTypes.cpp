@@ -59,20 +59,19 @@ float Wrap360(float degrees) {
 }
 }  // namespace
 
-Vec3 EulerFromQuat(Quat q) {
+Vec3 EulerFromQuat(Quat q, unsigned wanted) {
     // Matrix of qy*qx*qz; m[col][row] in glm.
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     const float sinX = -m[2][1];
-    float x, y, z;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
     if (std::abs(sinX) < 0.99999f) {
-        x = std::asin(glm::clamp(sinX, -1.0f, 1.0f));
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        if (wanted & 1u) x = std::asin(glm::clamp(sinX, -1.0f, 1.0f));
+        if (wanted & 2u) y = std::atan2(m[2][0], m[2][2]);
+        if (wanted & 4u) z = std::atan2(m[0][1], m[1][1]);
     } else {
         // Gimbal lock: fold the roll into the yaw.
-        x = sinX > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.0f;
+        if (wanted & 1u) x = sinX > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+        if (wanted & 2u) y = std::atan2(-m[0][2], m[0][0]);
     }
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }

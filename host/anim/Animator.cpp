@@ -356,9 +356,9 @@ void Animator::BlendLayer(size_t index) {
             if (!axes) return below;
             const std::vector<float>& values = memo.values;
             Vec3 euler;
-            // The angles below are worked out only when the state leaves one of them alone, and
+            // The angles below are worked out only when the state leaves some alone (only those), and
             // for a node no layer has turned yet they are the rest pose's, worked out at binding.
-            if (axes != 7) euler = atRest_[n] ? restEuler_[n] : EulerFromQuat(below);
+            if (axes != 7) euler = atRest_[n] ? restEuler_[n] : EulerFromQuat(below, ~axes & 7u);
             for (int axis = 0; axis < 3; ++axis)
                 if (axes & (1u << axis)) euler[axis] = values[static_cast<size_t>(ch[axis])];
             return Rotation(memo, n, euler);
