@@ -16,6 +16,15 @@
 
 namespace game {
 
+namespace {
+// Both lovers play one controller, so one key per name serves them; per thread, as simulated runs
+// play on several.
+thread_local host::Animator::ParameterKey isKissParameter{"IsKiss"};
+thread_local host::Animator::ParameterKey isHugParameter{"IsHug"};
+thread_local host::Animator::ParameterKey hugAniPercentParameter{"HugAniPercent"};
+thread_local host::Animator::StateKey kissState{"Kiss Layer.Kiss"};
+}  // namespace
+
 host::Animator* Character::Ani() const { return ani.Get(); }
 
 void Character::SetMouthOn(bool on) {
@@ -103,7 +112,7 @@ void Character::SetIsKiss(bool value) {
         if (LevelFeedback* feedback = LevelFeedback::Instance()) feedback->OnKiss();
     host::Animator* a = Ani();
     if (!a) return;
-    a->SetBool("IsKiss", value);
+    a->SetBool(isKissParameter, value);
     // A tap in the very frame the kiss ends sets "IsKiss" again before the kiss layer could leave
     // its played-out kiss: no transition would start it again and its end event would never fire
     // again, so the couple would stay leaning in and every later tap would be ignored. Such a tap
@@ -118,7 +127,7 @@ void Character::SetIsKissHide(bool value) {
     isKissHide_ = value;
     if (value)
         if (LevelFeedback* feedback = LevelFeedback::Instance()) feedback->OnKiss();
-    if (host::Animator* a = Ani()) a->SetBool("IsHug", value);
+    if (host::Animator* a = Ani()) a->SetBool(isHugParameter, value);
 }
 
 void Character::SetCurrentKissMoveX(float value) {
@@ -164,12 +173,12 @@ void Character::SetIsGetMouthInHide(bool value) {
 
 void Character::SetKissAniPercent(float value) {
     kissAniPercent_ = std::clamp(value, 0.0f, 1.0f);
-    if (host::Animator* a = Ani()) a->Play("Kiss Layer.Kiss", 1, kissAniPercent_);
+    if (host::Animator* a = Ani()) a->Play(kissState, 1, kissAniPercent_);
 }
 
 void Character::SetHugAniPercent(float value) {
     hugAniPercent_ = value;
-    if (host::Animator* a = Ani()) a->SetFloat("HugAniPercent", value);
+    if (host::Animator* a = Ani()) a->SetFloat(hugAniPercentParameter, value);
 }
 
 void Character::SetIsShowEmoji(EmojiType value) {

@@ -65,17 +65,21 @@ const Mat4& GameObject::Local() const {
     return world_.local;
 }
 
-void GameObject::MarkSubtreeStale() {
-    stale_ |= kStalePose | kStaleInverse;
-    ++poseVersion_;
-    if (freshChildren_.empty()) return;
+void GameObject::MarkChildrenStale() {
+    // A child read since the last mark stays listed, as it is likely read again after this one;
+    // one not read since is dropped.
+    size_t kept = 0;
     for (ObjectId id : freshChildren_) {
         GameObject* child = engine_.Find(id);
         if (!child || child->parent_ != id_ || !(child->stale_ & kListed)) continue;
-        child->stale_ &= static_cast<uint8_t>(~kListed);
-        if (!(child->stale_ & kStalePose)) child->MarkSubtreeStale();
+        if (child->stale_ & kStalePose) {
+            child->stale_ &= static_cast<uint8_t>(~kListed);
+            continue;
+        }
+        child->MarkSubtreeStale();
+        freshChildren_[kept++] = id;
     }
-    freshChildren_.clear();
+    freshChildren_.resize(kept);
 }
 
 void GameObject::DropLeftFreshChildren() const {

@@ -201,7 +201,13 @@ private:
     void PoseChanged() {
         if (!(stale_ & kStalePose)) MarkSubtreeStale();
     }
-    void MarkSubtreeStale();
+    void MarkSubtreeStale() {
+        stale_ |= kStalePose | kStaleInverse;
+        ++poseVersion_;
+        if (!freshChildren_.empty()) MarkChildrenStale();
+    }
+    // MarkSubtreeStale of the children listed in freshChildren_.
+    void MarkChildrenStale();
     const WorldPose& World() const {
         if (stale_ & kStalePose) RefreshWorld();
         return world_;
@@ -216,8 +222,8 @@ private:
     // matrix goes stale only with the object's own local values: an ancestor's move leaves it, and
     // a new position alone changes its last column, and the others only when its zeros differ.
     // A child with an up-to-date pose is listed in its parent's freshChildren_ (once: kListed on
-    // the child), so marking an object visits only the children read since it was last marked,
-    // never the parts nobody reads.
+    // the child), so marking an object visits only the children read since it was marked before
+    // last, never the parts nobody reads.
     static constexpr uint8_t kStalePose = 1;
     static constexpr uint8_t kStaleInverse = 2;
     static constexpr uint8_t kStaleLocal = 4;
@@ -226,7 +232,7 @@ private:
     mutable WorldPose world_;
     mutable Vec4 localZeros_{0.0f};  // TransformOrigin::zeros of the local matrix
     mutable uint8_t stale_ = kStalePose | kStaleInverse | kStaleLocal;
-    // Children that have refreshed their pose since this object was last marked. Entries of
+    // Children that have refreshed their pose since this object was marked before last. Entries of
     // children moved away or destroyed since are skipped, and dropped once there could be as many
     // of them as children.
     mutable std::vector<ObjectId> freshChildren_;

@@ -50,27 +50,28 @@ Quat QuatFromEuler(Vec3 degrees) {
 
 namespace {
 float Wrap360(float degrees) {
-    float d = std::fmod(degrees, 360.0f);
+    // fmod gives back a value below the divisor exactly, and angles worked out from a rotation
+    // always are.
+    float d = std::abs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);
     if (d < 0) d += 360.0f;
     if (d >= 360.0f) d -= 360.0f;
     return d;
 }
 }  // namespace
 
-Vec3 EulerFromQuat(Quat q) {
+Vec3 EulerFromQuat(Quat q, unsigned wanted) {
     // Matrix of qy*qx*qz; m[col][row] in glm.
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     const float sinX = -m[2][1];
-    float x, y, z;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
     if (std::abs(sinX) < 0.99999f) {
-        x = std::asin(glm::clamp(sinX, -1.0f, 1.0f));
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        if (wanted & 1u) x = std::asin(glm::clamp(sinX, -1.0f, 1.0f));
+        if (wanted & 2u) y = std::atan2(m[2][0], m[2][2]);
+        if (wanted & 4u) z = std::atan2(m[0][1], m[1][1]);
     } else {
         // Gimbal lock: fold the roll into the yaw.
-        x = sinX > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.0f;
+        if (wanted & 1u) x = sinX > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+        if (wanted & 2u) y = std::atan2(-m[0][2], m[0][0]);
     }
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }

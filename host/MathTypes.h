@@ -98,7 +98,8 @@ Quat QuatFromEuler(Vec3 degrees);
 // for a caller that keeps the turns of angles that stay.
 Quat EulerTurn(int axis, float degrees);
 inline Quat FromEulerTurns(const Quat& x, const Quat& y, const Quat& z) { return Product(Product(y, x), z); }
-// Euler angles in degrees (each in [0, 360)) of a rotation, inverse of QuatFromEuler.
-Vec3 EulerFromQuat(Quat q);
+// Euler angles in degrees (each in [0, 360)) of a rotation, inverse of QuatFromEuler. Only the
+// angles `wanted` (bit 0 x, 1 y, 2 z) are worked out; the others come out 0.
+Vec3 EulerFromQuat(Quat q, unsigned wanted = 7);
 
 }  // namespace host

@@ -17,12 +17,15 @@ void AnimationTrack::ComputeSlopes() {
     }
 }
 
-float AnimationTrack::Sample(float time) const {
+float AnimationTrack::Sample(float time, size_t& key) const {
     // Written so that a time that is not a number takes the first key, never a search off the end.
     if (!(time > times.front())) return values.front();
     if (time >= times.back()) return values.back();
-    const size_t next = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin());
-    const size_t i = next - 1;
+    // The last key not after `time`, as the search would find it.
+    if (!(key + 1 < times.size() && times[key] <= time && time < times[key + 1]))
+        key = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
+    const size_t i = key;
+    const size_t next = i + 1;
     const float span = times[next] - times[i];
     const float u = (time - times[i]) / span;
     const float a = values[i], b = values[next];

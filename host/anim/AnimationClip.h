@@ -2,6 +2,7 @@
 // Keyframed motion of a controller: tracks of one float each (a component of a node's local
 // position, Euler rotation or scale) and named events, over a fixed length in seconds.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,7 +26,13 @@ struct AnimationTrack {
     // overshoots its keys there; otherwise the slope between the neighbours.
     void ComputeSlopes();
     // Value at `time`; before the first key the first value, after the last key the last value.
-    float Sample(float time) const;
+    float Sample(float time) const {
+        size_t key = 0;
+        return Sample(time, key);
+    }
+    // The same, where `key` is the key the caller's last sample started from (any value at
+    // first): playback moving on between the same two keys finds them without a search.
+    float Sample(float time, size_t& key) const;
 };
 
 // Calls `function` on the animator's object when playback passes `time`.

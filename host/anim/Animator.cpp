@@ -61,8 +61,7 @@ void Animator::OnCreate() {
 
 void Animator::OnDestroy() { GetEngine().RemoveHook(hookId_); }
 
-bool Animator::Bind() {
-    if (controller == bound_) return def_ != nullptr;
+bool Animator::Rebind() {
     bound_ = controller;
     def_.reset();
     layers_.clear();
@@ -131,6 +130,7 @@ bool Animator::Bind() {
 
     SampleMemo empty;
     empty.values.assign(channels, 0.0f);
+    empty.keys.assign(channels, 0);
     empty.euler.assign(nodeCount, Vec3(0.0f));
     empty.rotation.assign(nodeCount, Quat(1.0f, 0.0f, 0.0f, 0.0f));
     empty.turns.assign(nodeCount, {});
@@ -173,7 +173,7 @@ void Animator::Evaluate(float deltaTime) {
     for (size_t i = 0; i < layers_.size(); ++i) StepLayer(static_cast<int>(i), delta);
     ComposePose();
     WritePose();
-    SendEvents();
+    if (!pendingEvents_.empty()) SendEvents();
 }
 
 void Animator::StepLayer(int index, double delta) {
@@ -208,10 +208,10 @@ void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
     const double from = playing.time;
     playing.time += step;
     if (state.clip >= 0 && !def_->clips[static_cast<size_t>(state.clip)].events.empty()) {
-        std::vector<const AnimationEvent*> passed;
+        passedEvents_.clear();
         def_->clips[static_cast<size_t>(state.clip)].CollectEvents(from, playing.time, state.loop, playing.fromStart,
-                                                                   passed);
-        for (const AnimationEvent* e : passed) pendingEvents_.push_back(e->function);
+                                                                   passedEvents_);
+        for (const AnimationEvent* e : passedEvents_) pendingEvents_.push_back(e->function);
     }
     playing.fromStart = false;
 }
@@ -292,7 +292,10 @@ int Animator::SampleState(const AnimLayer& layer, const Playing& playing, Sample
     memo.clip = state.clip;
     memo.time = t;
     if (!held)
-        for (const AnimationTrack& track : clip.tracks) memo.values[static_cast<size_t>(track.channel)] = track.Sample(t);
+        for (const AnimationTrack& track : clip.tracks) {
+            const size_t channel = static_cast<size_t>(track.channel);
+            memo.values[channel] = track.Sample(t, memo.keys[channel]);
+        }
     return state.clip;
 }
 
@@ -353,9 +356,9 @@ void Animator::BlendLayer(size_t index) {
             if (!axes) return below;
             const std::vector<float>& values = memo.values;
             Vec3 euler;
-            // The angles below are worked out only when the state leaves one of them alone, and
+            // The angles below are worked out only when the state leaves some alone (only those), and
             // for a node no layer has turned yet they are the rest pose's, worked out at binding.
-            if (axes != 7) euler = atRest_[n] ? restEuler_[n] : EulerFromQuat(below);
+            if (axes != 7) euler = atRest_[n] ? restEuler_[n] : EulerFromQuat(below, ~axes & 7u);
             for (int axis = 0; axis < 3; ++axis)
                 if (axes & (1u << axis)) euler[axis] = values[static_cast<size_t>(ch[axis])];
             return Rotation(memo, n, euler);
@@ -387,7 +390,6 @@ void Animator::WritePose() {
 }
 
 void Animator::SendEvents() {
-    if (pendingEvents_.empty()) return;
     std::vector<std::string> events;
     events.swap(pendingEvents_);
     // Receivers may add or remove components; the ones present now get every event.
@@ -407,8 +409,7 @@ void Animator::SendEvents() {
 
 // --- the public operations -----------------------------------------------------------------------
 
-bool Animator::Usable() {
-    if (Bind()) return true;
+bool Animator::ReportUnusable() {
     // A controller that failed to parse has logged why already.
     if (!controller) ReportOnce("controller", "Animator on " + Object().Name() + ": no controller");
     return false;
@@ -448,6 +449,27 @@ bool Animator::GetBool(std::string_view name) const {
 void Animator::SetFloat(std::string_view name, float value) {
     if (!Usable()) return;
     if (const int i = Parameter(name, true); i >= 0) SetParameter(i, value);
+}
+
+int Animator::FindParameter(ParameterKey& key, bool wantFloat) const {
+    if (!KeyedIn(key.definition_)) {
+        key.definition_ = def_;
+        key.index_ = def_->FindParameter(key.name_);
+    }
+    // Not found, or of the other type: logs as by name.
+    return key.index_ >= 0 && def_->parameters[static_cast<size_t>(key.index_)].isFloat == wantFloat
+               ? key.index_
+               : Parameter(key.name_, wantFloat);
+}
+
+void Animator::SetBool(ParameterKey& key, bool value) {
+    if (!Usable()) return;
+    if (const int i = Parameter(key, false); i >= 0) SetParameter(i, value ? 1.0f : 0.0f);
+}
+
+void Animator::SetFloat(ParameterKey& key, float value) {
+    if (!Usable()) return;
+    if (const int i = Parameter(key, true); i >= 0) SetParameter(i, value);
 }
 
 void Animator::SetParameter(int index, float value) {
@@ -493,6 +515,23 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
                            (layer >= 0 ? " on layer " + std::to_string(layer) : std::string()));
         return;
     }
+    PlayState(l, s, normalizedTime);
+}
+
+bool Animator::FindStateAgain(StateKey& key, int layer) const {
+    key.definition_ = def_;
+    key.layerAsked_ = layer;
+    if (!FindState(key.name_, layer, key.layer_, key.state_)) key.state_ = -1;
+    return key.state_ >= 0;
+}
+
+void Animator::Play(StateKey& key, int layer, float normalizedTime) {
+    if (!Usable()) return;
+    if (!FindState(key, layer)) return Play(key.name_, layer, normalizedTime);  // logs as by name
+    PlayState(key.layer_, key.state_, normalizedTime);
+}
+
+void Animator::PlayState(int l, int s, float normalizedTime) {
     LayerRun& run = layers_[static_cast<size_t>(l)];
     const bool same = run.current.state == s;
     if (normalizedTime == kCurrentTime) {

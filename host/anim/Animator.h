@@ -45,6 +45,36 @@ public:
     // advances from the next; skipped time fires no events. Unknown names log once.
     void Play(std::string_view stateName, int layer = -1, float normalizedTime = kCurrentTime);
 
+    // A parameter or state named once, for callers that set or play it every frame: the look-up
+    // by name is kept with the controller it was made in and made again for any other, so one key
+    // serves every animator playing that controller. What the name gives is unchanged: unknown
+    // names and parameters of the other type log once and are ignored, as by name.
+    class ParameterKey {
+    public:
+        explicit ParameterKey(std::string name) : name_(std::move(name)) {}
+
+    private:
+        friend class Animator;
+        std::string name_;
+        std::weak_ptr<const ControllerDefinition> definition_;  // the one `index_` was found in
+        int index_ = -1;
+    };
+    class StateKey {
+    public:
+        explicit StateKey(std::string name) : name_(std::move(name)) {}
+
+    private:
+        friend class Animator;
+        std::string name_;
+        std::weak_ptr<const ControllerDefinition> definition_;  // the one the state was found in
+        int layerAsked_ = -1;
+        int layer_ = -1;
+        int state_ = -1;  // -1: not found
+    };
+    void SetBool(ParameterKey& key, bool value);
+    void SetFloat(ParameterKey& key, float value);
+    void Play(StateKey& key, int layer = -1, float normalizedTime = kCurrentTime);
+
     // Number of layers of the bound controller (0 when none).
     int LayerCount() const;
     // Index of the layer named `name`, -1 if none.
@@ -84,7 +114,8 @@ private:
 
     // Binds `controller` when it changed: node handles, rest pose, parameters, default states.
     // False while there is no usable controller.
-    bool Bind();
+    bool Bind() { return controller == bound_ ? def_ != nullptr : Rebind(); }
+    bool Rebind();
     void Evaluate(float deltaTime);
     void StepLayer(int layer, double delta);
     void Advance(const AnimLayer& layer, Playing& playing, double delta);
@@ -105,6 +136,7 @@ private:
         float time = 0.0f;
         double loops = 0.0;  // whole clip lengths before the last local time, for LocalTime
         std::vector<float> values;  // per channel
+        std::vector<size_t> keys;   // per channel: the key its last sample started from
         std::vector<Vec3> euler;    // per node: the angles `rotation` was formed from
         std::vector<std::array<Quat, 3>> turns;  // per node: the turn by each of those angles
         std::vector<Quat> rotation;
@@ -117,13 +149,33 @@ private:
     void ComposePose();
     void BlendLayer(size_t layer);
     void WritePose();
+    // Sends the pending events (there are some).
     void SendEvents();
     // Binds; logs once when there is no controller at all.
-    bool Usable();
+    bool Usable() { return Bind() || ReportUnusable(); }
+    bool ReportUnusable();
     // Logs an invalid index once.
     bool ValidLayer(int layer) const;
     bool FindState(std::string_view name, int layer, int& layerOut, int& stateOut) const;
     int Parameter(std::string_view name, bool wantFloat) const;
+    // The key's parameter or state in the bound controller (found there on first use); -1 (false)
+    // after logging as by name when there is none.
+    int Parameter(ParameterKey& key, bool wantFloat) const {
+        if (KeyedIn(key.definition_) && key.index_ >= 0 &&
+            def_->parameters[static_cast<size_t>(key.index_)].isFloat == wantFloat)
+            return key.index_;
+        return FindParameter(key, wantFloat);
+    }
+    int FindParameter(ParameterKey& key, bool wantFloat) const;
+    bool FindState(StateKey& key, int layer) const {
+        return KeyedIn(key.definition_) && key.layerAsked_ == layer ? key.state_ >= 0 : FindStateAgain(key, layer);
+    }
+    bool FindStateAgain(StateKey& key, int layer) const;
+    bool KeyedIn(const std::weak_ptr<const ControllerDefinition>& definition) const {
+        return !definition.owner_before(def_) && !def_.owner_before(definition);
+    }
+    // Play once the state is found.
+    void PlayState(int layer, int state, float normalizedTime);
     // Logs `text` the first time `key` is reported by this animator.
     void ReportOnce(const std::string& key, const std::string& text) const;
 
@@ -166,6 +218,7 @@ private:
     std::vector<SampleMemo> currentSamples_, fadingSamples_;
 
     std::vector<std::string> pendingEvents_;  // function names, in firing order
+    std::vector<const AnimationEvent*> passedEvents_;  // Advance's scratch list
     mutable std::vector<std::string> reported_;
     int hookId_ = 0;
     int64_t createdFrame_ = -1;

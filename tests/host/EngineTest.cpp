@@ -550,6 +550,16 @@ TEST_F(EngineTest, ChildrenReadUnderAParentFollowItAfterOthersCameAndWent) {
         elsewhere->SetLocalPosition({0, x, 0});
         EXPECT_EQ(wanders->Position(), host::Vec3(x, 0, 1)) << "a former parent's move does not reach it";
     }
+    // Read after some of its parent's moves and not after others, a grandchild still follows each.
+    host::GameObject* below = engine.CreateObject("below", stays);
+    for (int move = 0; move < 8; ++move) {
+        parent->SetLocalPosition({static_cast<float>(move), 0, 0});
+        if (move % 3 == 1) continue;
+        EXPECT_EQ(below->Position(), host::Vec3(move, 1, 0)) << "move " << move;
+        if (move % 2) {
+            EXPECT_EQ(stays->Position(), host::Vec3(move, 1, 0)) << "move " << move;
+        }
+    }
 }
 
 TEST_F(EngineTest, EulerAnglesRoundTrip) {

@@ -81,5 +81,21 @@ TEST(MathTypes, APositionChangesOnlyTheLastColumnWhileItsZerosStay) {
             }
 }
 
+// Angles asked for alone come out to the bit as when all three are, the others 0, in gimbal lock too.
+TEST(MathTypes, EulerAnglesAskedForAloneKeepTheirBits) {
+    for (const Pose& p : Poses()) {
+        for (Quat q : {p.rotation, QuatFromEuler({90, 40, 0}), QuatFromEuler({270, 10, 0})}) {
+            const Vec3 all = EulerFromQuat(q);
+            for (unsigned wanted = 0; wanted < 8; ++wanted) {
+                const Vec3 some = EulerFromQuat(q, wanted);
+                for (int axis = 0; axis < 3; ++axis) {
+                    const float expected = wanted & (1u << axis) ? all[axis] : 0.0f;
+                    EXPECT_TRUE(SameBits(some[axis], expected)) << p.name << " wanted " << wanted << " axis " << axis;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace host

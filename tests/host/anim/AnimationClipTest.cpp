@@ -48,6 +48,21 @@ TEST(AnimationTrackTest, SamplesBetweenAndOutsideTheKeys) {
         EXPECT_NEAR(c.track->Sample(c.time), c.expected, 1e-5f) << "t=" << c.time;
 }
 
+// A caller's kept key, right, stale or out of range, never changes a sample's bits.
+TEST(AnimationTrackTest, AKeptKeyGivesTheSampleASearchGives) {
+    const host::AnimationTrack track =
+        Track(host::Interpolation::Smooth, {0.0f, 0.25f, 0.5f, 1.0f, 2.0f}, {0.0f, 1.0f, -1.0f, 3.0f, 2.0f});
+    const float times[] = {0.1f, 0.2f, 0.25f, 0.3f, 0.9f, 1.0f, 1.5f, 0.05f, 2.0f, 3.0f, 0.6f,
+                           std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.7f};
+    for (size_t start : {size_t{0}, size_t{3}, size_t{4}, size_t{99}}) {
+        size_t key = start;
+        for (float t : times) {
+            const float kept = track.Sample(t, key), searched = track.Sample(t);
+            EXPECT_EQ(std::memcmp(&kept, &searched, sizeof kept), 0) << "t=" << t << " from key " << start;
+        }
+    }
+}
+
 TEST(AnimationTrackTest, SmoothIsFlatAtAPeakAndDoesNotOvershootIt) {
     const host::AnimationTrack smooth = Track(host::Interpolation::Smooth, {0.0f, 0.5f, 1.0f}, {0.0f, 0.3f, 0.0f});
     for (float t = 0.0f; t <= 1.0f; t += 1.0f / 64)

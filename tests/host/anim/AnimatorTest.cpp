@@ -136,6 +136,56 @@ TEST_F(AnimatorTest, PlayJumpsToANormalisedTimeAndAdvancesFromTheNextFrame) {
     EXPECT_EQ(animator->GetCurrentStateName(0), "Ramp") << "unknown names change nothing";
 }
 
+// A key keeps what it found only for the controller it found it in: the same key on an animator
+// of another controller, or after a controller change, finds its name there (at another index,
+// or nowhere) and never sets what the old index stood for.
+TEST_F(AnimatorTest, KeysFindTheirNamesAgainInEachControllerTheyMeet) {
+    std::string error;
+    auto couple = std::dynamic_pointer_cast<host::AnimatorController>(engine.Assets().LoadAsset("data/couple.json", error));
+    ASSERT_TRUE(couple) << error;
+    host::Animator* other = nullptr;
+    {
+        host::Engine::HookBatch batch(engine);
+        other = engine.CreateObject("Woman")->AddComponent<host::Animator>();
+        other->controller = couple;
+    }
+    host::Animator::ParameterKey level{"Level"};        // probe's second parameter
+    host::Animator::ParameterKey hug{"HugAniPercent"};  // the couple's third
+    host::Animator::StateKey lift{"Base.Lift"};
+    host::Animator::StateKey kiss{"Kiss Layer.Kiss"};
+
+    animator->SetFloat(level, 0.8f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("Level"), 0.8f);
+    other->SetFloat(level, 0.3f);  // no such parameter there
+    other->SetFloat(hug, 0.6f);
+    EXPECT_FLOAT_EQ(other->GetFloat("HugAniPercent"), 0.6f);
+    EXPECT_FALSE(other->GetBool("IsHug"));
+    animator->SetFloat(level, 0.2f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("Level"), 0.2f);
+    animator->SetBool(level, true);  // a float, not a bool: ignored
+    animator->SetFloat(hug, 0.5f);   // unknown here
+    EXPECT_FLOAT_EQ(animator->GetFloat("Level"), 0.2f);
+
+    animator->Play(lift, 0, 0.25f);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Lift");
+    Frames(1);
+    EXPECT_FLOAT_EQ(arm->LocalPosition().y, 1.0f);
+    other->Play(lift);
+    other->Play(kiss, 2, 0.5f);  // on another layer: unknown there
+    EXPECT_EQ(other->GetCurrentStateName(0), "Idle");
+    EXPECT_EQ(other->GetCurrentStateName(2), "Empty");
+    other->Play(kiss, 1, 0.5f);
+    EXPECT_EQ(other->GetCurrentStateName(1), "Kiss");
+    EXPECT_FLOAT_EQ(other->GetCurrentNormalizedTime(1), 0.5f);
+
+    animator->controller = couple;
+    animator->SetFloat(hug, 0.4f);
+    animator->SetFloat(level, 0.9f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("HugAniPercent"), 0.4f);
+    animator->Play(lift, 0);
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Idle");
+}
+
 TEST_F(AnimatorTest, SpeedZeroFreezesThePoseAndTheEvents) {
     animator->Play("Spin");
     Frames(2);
