@@ -16,15 +16,6 @@
 
 namespace game {
 
-namespace {
-// Both lovers play one controller, so one key per name serves them; per thread, as simulated runs
-// play on several.
-thread_local host::Animator::ParameterKey isKissParameter{"IsKiss"};
-thread_local host::Animator::ParameterKey isHugParameter{"IsHug"};
-thread_local host::Animator::ParameterKey hugAniPercentParameter{"HugAniPercent"};
-thread_local host::Animator::StateKey kissState{"Kiss Layer.Kiss"};
-}  // namespace
-
 host::Animator* Character::Ani() const { return ani.Get(); }
 
 void Character::SetMouthOn(bool on) {
@@ -112,7 +103,7 @@ void Character::SetIsKiss(bool value) {
         if (LevelFeedback* feedback = LevelFeedback::Instance()) feedback->OnKiss();
     host::Animator* a = Ani();
     if (!a) return;
-    a->SetBool(isKissParameter, value);
+    a->SetBool(isKissParameter_, value);
     // A tap in the very frame the kiss ends sets "IsKiss" again before the kiss layer could leave
     // its played-out kiss: no transition would start it again and its end event would never fire
     // again, so the couple would stay leaning in and every later tap would be ignored. Such a tap
@@ -127,7 +118,7 @@ void Character::SetIsKissHide(bool value) {
     isKissHide_ = value;
     if (value)
         if (LevelFeedback* feedback = LevelFeedback::Instance()) feedback->OnKiss();
-    if (host::Animator* a = Ani()) a->SetBool(isHugParameter, value);
+    if (host::Animator* a = Ani()) a->SetBool(isHugParameter_, value);
 }
 
 void Character::SetCurrentKissMoveX(float value) {
@@ -173,12 +164,12 @@ void Character::SetIsGetMouthInHide(bool value) {
 
 void Character::SetKissAniPercent(float value) {
     kissAniPercent_ = std::clamp(value, 0.0f, 1.0f);
-    if (host::Animator* a = Ani()) a->Play(kissState, 1, kissAniPercent_);
+    if (host::Animator* a = Ani()) a->Play(kissState_, 1, kissAniPercent_);
 }
 
 void Character::SetHugAniPercent(float value) {
     hugAniPercent_ = value;
-    if (host::Animator* a = Ani()) a->SetFloat(hugAniPercentParameter, value);
+    if (host::Animator* a = Ani()) a->SetFloat(hugAniPercentParameter_, value);
 }
 
 void Character::SetIsShowEmoji(EmojiType value) {

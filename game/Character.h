@@ -10,6 +10,7 @@
 
 #include "game/Item.h"
 #include "host/Component.h"
+#include "host/anim/Animator.h"
 #include "host/Refs.h"
 #include "ui/UIManager.h"
 
@@ -117,6 +118,11 @@ private:
     float hugAniPercent_ = 0.0f;
     bool needSeparate_ = false;
     EmojiType isShowEmoji_ = EmojiType::Null;
+    // The animator's names this component drives every frame, each looked up once per controller.
+    host::Animator::ParameterKey isKissParameter_{"IsKiss"};
+    host::Animator::ParameterKey isHugParameter_{"IsHug"};
+    host::Animator::ParameterKey hugAniPercentParameter_{"HugAniPercent"};
+    host::Animator::StateKey kissState_{"Kiss Layer.Kiss"};
 };
 
 }  // namespace game
