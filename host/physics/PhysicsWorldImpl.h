@@ -170,6 +170,14 @@ struct PhysicsWorld::Body {
     bool motionKept = false;
     btTransform motionFrom, motionTo;
     btScalar motionStep = 0.0f;
+    // Its bounds as Quiet last worked them out, and what they follow from: a sleeping body
+    // neither moves nor changes shape, and a rebuild changes its compound in place.
+    bool boundsKept = false;
+    int boundsRevision = 0;
+    const btCollisionShape* boundsShape = nullptr;
+    btTransform boundsPose;
+    btVector3 boundsLo, boundsHi;
+    void Bounds(btVector3& lo, btVector3& hi);
 };
 
 // What a joint was built from; a change rebuilds it.

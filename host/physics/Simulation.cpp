@@ -176,6 +176,21 @@ bool PhysicsWorld::Body::WantedAsBuilt() const {
                       [](const Part& x, const Part& y) { return x.Matches(y); });
 }
 
+void PhysicsWorld::Body::Bounds(btVector3& lo, btVector3& hi) {
+    const btCollisionShape* shape = rb->getCollisionShape();
+    const btTransform& pose = rb->getWorldTransform();
+    if (!(boundsKept && boundsRevision == revision && boundsShape == shape &&
+          SameBits(boundsPose, pose))) {
+        rb->getAabb(boundsLo, boundsHi);
+        boundsKept = true;
+        boundsRevision = revision;
+        boundsShape = shape;
+        boundsPose = pose;
+    }
+    lo = boundsLo;
+    hi = boundsHi;
+}
+
 bool PhysicsWorld::Sim::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
         !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
@@ -398,10 +413,10 @@ bool PhysicsWorld::Quiet() {
         if (!k->kinematic || k->parts.empty()) continue;
         if (!gathered) {
             sleepers.clear();
-            for (const Body* b : sim.present) {
+            for (Body* b : sim.present) {
                 if (b->kinematic || b->parts.empty()) continue;
                 btVector3 lo, hi;
-                b->rb->getAabb(lo, hi);
+                b->Bounds(lo, hi);
                 sleepers.push_back({lo, hi});
             }
             gathered = true;
@@ -456,6 +471,7 @@ void PhysicsWorld::SyncSolids() {
             if (body) body->wanted.push_back({id, v.solid.get(), v.partLocal});
             continue;
         }
+        const bool heldForBody = v.synced && body && v.syncedFrom.body == body->id;
         v.synced = true;
         v.syncedFrom = inputs;
 
@@ -463,6 +479,7 @@ void PhysicsWorld::SyncSolids() {
         v.surface.bounciness = std::clamp(c->bounciness, 0.0f, 1.0f);
         if (Place(v, *c, inputs.size)) v.placedNow = true;
         const Vec3 dims = v.dims;
+        const btCollisionShape* shapeBefore = v.solid.get();
         if (!v.solid || !SameSize(v.kind, v.solidDims, dims)) {
             std::unique_ptr<btConvexInternalShape> shape = MakeSolid(c->Shape(), dims);
             shape->setUserPointer(&v.surface);
@@ -487,9 +504,12 @@ void PhysicsWorld::SyncSolids() {
 
         if (body) {
             LeaveStatic(v);
-            v.partLocal = PartPose(*c, owner->Object());
+            const btTransform local = PartPose(*c, owner->Object());
+            // A part worked out again is compared again, unless it came out as before to the bit
+            // (a bow centred on its object stays put in it however its scale breathes).
+            if (!(heldForBody && shapeBefore == v.solid.get() && SameBits(local, v.partLocal))) body->partsHeld = false;
+            v.partLocal = local;
             body->wanted.push_back({id, v.solid.get(), v.partLocal});
-            body->partsHeld = false;  // a part worked out again is compared again
             continue;
         }
         if (v.fixedInWorld && (o.Layer() != v.fixed.getUserIndex() || simMatrixChanged_)) LeaveStatic(v);
@@ -530,10 +550,15 @@ void PhysicsWorld::SyncBodies(double h) {
         const Rigidbody* own = OwnBody(*j, *joint);
         j->ownRecord = own ? FindBody(own->Id(), j->ownLink) : nullptr;
         if (!Participates(joint)) continue;
+        // Only a dynamic side links the other; joints between kinematic limbs link nothing. The
+        // body held for the connected id is dynamic whenever the one the reference resolves to
+        // is, so the reference is resolved only when a side may be dynamic.
+        const bool ownDynamic = j->ownRecord && j->ownRecord->dynamic;
+        if (const Body* held = FindBody(joint->connectedBody.Id(), j->otherLink); !ownDynamic && !(held && held->dynamic))
+            continue;
         const Rigidbody* otherBody = joint->connectedBody.Get();
         Body* other = otherBody ? FindBody(otherBody->Id(), j->otherLink) : nullptr;
-        // Only a dynamic side links the other; joints between kinematic limbs link nothing.
-        const bool ownDynamic = j->ownRecord && j->ownRecord->dynamic, otherDynamic = other && other->dynamic;
+        const bool otherDynamic = other && other->dynamic;
         if (!ownDynamic && !otherDynamic) continue;
         if (Body* b = j->ownRecord) b->linked = b->linked || otherDynamic;
         if (other) other->linked = other->linked || ownDynamic;
@@ -560,13 +585,15 @@ void PhysicsWorld::SyncBodies(double h) {
             std::sort(b.wanted.begin(), b.wanted.end(),
                       [](const Body::Part& x, const Body::Part& y) { return Less(x.collider, y.collider); });
         const GameObject& o = body->Object();
-        const GameObject* parentObject = o.Parent();
+        const bool rebuilt = b.dirty || !b.inWorld || !b.StillAsBuilt() || body->isKinematic != b.kinematic ||
+                             std::max(body->mass, kTinyMass) != b.mass || o.Layer() != b.layer || simMatrixChanged_;
+        if (rebuilt) RebuildBody(b, *body);
+        // Only a dynamic body is checked for code moving it, so only its parent is looked up.
+        const GameObject* parentObject = b.kinematic ? nullptr : o.Parent();
         const ObjectId parent = parentObject ? parentObject->Id() : ObjectId{};
-        if (b.dirty || !b.inWorld || !b.StillAsBuilt() || body->isKinematic != b.kinematic ||
-            std::max(body->mass, kTinyMass) != b.mass || o.Layer() != b.layer || simMatrixChanged_) {
-            RebuildBody(b, *body);
-        } else if (!b.kinematic && (o.LocalPosition() != b.writtenPosition ||
-                                    o.LocalRotation() != b.writtenRotation || !(parent == b.writtenParent))) {
+        if (!rebuilt && !b.kinematic &&
+            (o.LocalPosition() != b.writtenPosition || o.LocalRotation() != b.writtenRotation ||
+             !(parent == b.writtenParent))) {
             // Moved by code since the last step: the body goes there, keeping its velocity.
             const btTransform pose = PoseOf(o) * b.principal;
             rb.setWorldTransform(pose);
@@ -575,7 +602,7 @@ void PhysicsWorld::SyncBodies(double h) {
         }
         b.writtenPosition = o.LocalPosition();
         b.writtenRotation = o.LocalRotation();
-        b.writtenParent = parent;
+        if (!b.kinematic) b.writtenParent = parent;
 
         if (const Vec3 gravity = body->useGravity ? gravity_ : Vec3(0.0f); !b.gravitySet || !SameBits(gravity, b.gravity)) {
             rb.setGravity(ToBt(gravity));
