@@ -104,8 +104,12 @@ constexpr float kResizeSlack = 0.01f;
 
 bool Near(Vec3 built, Vec3 now) {
     if (built == now) return true;  // nearly always: nothing was resized
-    const Vec3 slack = kResizeSlack * glm::max(glm::abs(built), glm::abs(now));
-    return glm::all(glm::lessThanEqual(glm::abs(now - built), slack));
+    // An axis at a time, done at the first one out (a breathing hat is out in none).
+    for (int i = 0; i < 3; ++i) {
+        const float slack = kResizeSlack * glm::max(glm::abs(built[i]), glm::abs(now[i]));
+        if (!(glm::abs(now[i] - built[i]) <= slack)) return false;
+    }
+    return true;
 }
 
 // Whether a solid shape made for WorldDims `built` still stands for a volume of `now`.
