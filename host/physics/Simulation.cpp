@@ -85,6 +85,13 @@ float Damping(float drag, double h) {
 btTransform PartPose(const Collider& c, const GameObject& bodyObject) {
     Mat4 m(1.0f);
     Quat q(1.0f, 0.0f, 0.0f, 0.0f);
+    if (&c.Object() == &bodyObject) {
+        // A volume on the body's own object (hats and bows, every step they move): the basis of
+        // the unturned rotation, worked out once.
+        static const btMatrix3x3 unturned(ToBt(Quat(1.0f, 0.0f, 0.0f, 0.0f)));
+        m = Product(glm::scale(Mat4(1.0f), bodyObject.LossyScale()), m);
+        return btTransform(unturned, ToBt(Vec3(Product(m, Vec4(c.center, 1.0f)))));
+    }
     for (const GameObject* o = &c.Object(); o && o != &bodyObject; o = o->Parent()) {
         m = Product(o->LocalMatrix(), m);
         q = Product(o->LocalRotation(), q);
