@@ -593,7 +593,7 @@ void PhysicsWorld::SyncBodies(double h) {
         // A kinematic body with no solid volume matters only to a dynamic body it is joined to:
         // otherwise it stays out (limbs of a ragdoll waiting as animated triggers cost nothing).
         const bool idleKinematic = body->isKinematic && b.wanted.empty() && !b.linked;
-        if (!Participates(body) || idleKinematic) {
+        if (idleKinematic || !Participates(body)) {
             if (b.inWorld) {
                 DropJointsOf(b);
                 sim.world.removeRigidBody(&rb);
