@@ -571,13 +571,14 @@ void PhysicsWorld::SyncBodies(double h) {
         Joint* joint = j->joint;
         const Rigidbody* own = OwnBody(*j, *joint);
         j->ownRecord = own ? FindBody(own->Id(), j->ownLink) : nullptr;
-        if (!Participates(joint)) continue;
         // Only a dynamic side links the other; joints between kinematic limbs link nothing. The
         // body held for the connected id is dynamic whenever the one the reference resolves to
-        // is, so the reference is resolved only when a side may be dynamic.
+        // is, so the reference is resolved, and the joint's switches read, only when a side may
+        // be dynamic.
         const bool ownDynamic = j->ownRecord && j->ownRecord->dynamic;
         if (const Body* held = FindBody(joint->connectedBody.Id(), j->otherLink); !ownDynamic && !(held && held->dynamic))
             continue;
+        if (!Participates(joint)) continue;
         const Rigidbody* otherBody = joint->connectedBody.Get();
         Body* other = otherBody ? FindBody(otherBody->Id(), j->otherLink) : nullptr;
         const bool otherDynamic = other && other->dynamic;
