@@ -468,7 +468,8 @@ void PhysicsWorld::SyncSolids() {
         Rigidbody* owner = solid ? AttachedBody(v, *c) : nullptr;
         Body* body = owner ? FindBody(owner->Id(), v.owner) : nullptr;
         // A switched-off body takes its shapes out of the simulation with it.
-        if (owner && !(body && Participates(owner))) solid = false;
+        // (A body found dynamic at the start of this step takes part: nothing has run since.)
+        if (owner && !(body && (body->dynamic || Participates(owner)))) solid = false;
         if (!solid) {
             if (v.fixedInWorld) {
                 LeaveStatic(v);
@@ -594,7 +595,7 @@ void PhysicsWorld::SyncBodies(double h) {
         // A kinematic body with no solid volume matters only to a dynamic body it is joined to:
         // otherwise it stays out (limbs of a ragdoll waiting as animated triggers cost nothing).
         const bool idleKinematic = body->isKinematic && b.wanted.empty() && !b.linked;
-        if (idleKinematic || !Participates(body)) {
+        if (idleKinematic || !(b.dynamic || Participates(body))) {
             if (b.inWorld) {
                 DropJointsOf(b);
                 sim.world.removeRigidBody(&rb);
