@@ -35,17 +35,6 @@ btTransform Pose(Vec3 position, Quat rotation) { return btTransform(ToBt(rotatio
 // An object's world pose without its scale.
 btTransform PoseOf(const GameObject& o) { return Pose(o.Position(), o.Rotation()); }
 
-// a * b, the very operations of Bullet's operator* (left a call by the compiler) inline: each
-// kinematic body composes its glide's end every step.
-[[gnu::always_inline]] inline btTransform Compose(const btTransform& a, const btTransform& b) {
-    const btMatrix3x3& m1 = a.getBasis();
-    const btMatrix3x3& m2 = b.getBasis();
-    return btTransform(btMatrix3x3(m2.tdotx(m1[0]), m2.tdoty(m1[0]), m2.tdotz(m1[0]), m2.tdotx(m1[1]),
-                                   m2.tdoty(m1[1]), m2.tdotz(m1[1]), m2.tdotx(m1[2]), m2.tdoty(m1[2]),
-                                   m2.tdotz(m1[2])),
-                       a(b.getOrigin()));
-}
-
 // Contacts of solid volumes take the mean of the two surfaces. Bullet calls this for every new
 // contact point of objects flagged CF_CUSTOM_MATERIAL_CALLBACK; the wrappers carry the touching
 // (child) shapes, whose user pointers are the volumes' surfaces.
