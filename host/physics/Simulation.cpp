@@ -448,7 +448,11 @@ bool PhysicsWorld::Quiet() {
 
 void PhysicsWorld::SyncSolids() {
     Sim& sim = *impl_->sim;
-    for (auto& b : sim.bodies) b->wanted.clear();
+    // Each body's parts, and its links (SyncBodies, next), are gathered again by this step.
+    for (auto& b : sim.bodies) {
+        b->wanted.clear();
+        b->linked = false;
+    }
 
     for (auto& [id, vp] : impl_->volumes) {
         Volume& v = *vp;
@@ -556,7 +560,7 @@ void PhysicsWorld::SyncSolids() {
 
 void PhysicsWorld::SyncBodies(double h) {
     Sim& sim = *impl_->sim;
-    for (auto& b : sim.bodies) b->linked = false;
+    // Links were cleared with the parts (SyncSolids, just before).
     for (auto& j : sim.joints) {
         Joint* joint = j->joint;
         const Rigidbody* own = OwnBody(*j, *joint);
