@@ -33,6 +33,17 @@ inline btQuaternion GlideTurn(const btQuaternion& from, const btQuaternion& to, 
                         from.w() * s0 + to.w() * s1);
 }
 
+// a * b, the very operations of Bullet's operator* (left a call by the compiler) inline: each
+// kinematic body composes its glide's end every step.
+[[gnu::always_inline]] inline btTransform Compose(const btTransform& a, const btTransform& b) {
+    const btMatrix3x3& m1 = a.getBasis();
+    const btMatrix3x3& m2 = b.getBasis();
+    return btTransform(btMatrix3x3(m2.tdotx(m1[0]), m2.tdoty(m1[0]), m2.tdotz(m1[0]), m2.tdotx(m1[1]),
+                                   m2.tdoty(m1[1]), m2.tdotz(m1[1]), m2.tdotx(m1[2]), m2.tdoty(m1[2]),
+                                   m2.tdotz(m1[2])),
+                       a(b.getOrigin()));
+}
+
 // Size of a volume in the world (world scale applied): box half extents; sphere radius in x;
 // capsule radius, half the distance between the cap centres, and the axis.
 Vec3 WorldDims(const Collider& collider);
@@ -170,6 +181,14 @@ struct PhysicsWorld::Body {
     bool motionKept = false;
     btTransform motionFrom, motionTo;
     btScalar motionStep = 0.0f;
+    // Its bounds as Quiet last worked them out, and what they follow from: a sleeping body
+    // neither moves nor changes shape, and a rebuild changes its compound in place.
+    bool boundsKept = false;
+    int boundsRevision = 0;
+    const btCollisionShape* boundsShape = nullptr;
+    btTransform boundsPose;
+    btVector3 boundsLo, boundsHi;
+    void Bounds(btVector3& lo, btVector3& hi);
 };
 
 // What a joint was built from; a change rebuilds it.

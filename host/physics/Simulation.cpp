@@ -85,6 +85,13 @@ float Damping(float drag, double h) {
 btTransform PartPose(const Collider& c, const GameObject& bodyObject) {
     Mat4 m(1.0f);
     Quat q(1.0f, 0.0f, 0.0f, 0.0f);
+    if (&c.Object() == &bodyObject) {
+        // A volume on the body's own object (hats and bows, every step they move): the basis of
+        // the unturned rotation, worked out once.
+        static const btMatrix3x3 unturned(ToBt(Quat(1.0f, 0.0f, 0.0f, 0.0f)));
+        m = Product(glm::scale(Mat4(1.0f), bodyObject.LossyScale()), m);
+        return btTransform(unturned, ToBt(Vec3(Product(m, Vec4(c.center, 1.0f)))));
+    }
     for (const GameObject* o = &c.Object(); o && o != &bodyObject; o = o->Parent()) {
         m = Product(o->LocalMatrix(), m);
         q = Product(o->LocalRotation(), q);
@@ -104,8 +111,12 @@ constexpr float kResizeSlack = 0.01f;
 
 bool Near(Vec3 built, Vec3 now) {
     if (built == now) return true;  // nearly always: nothing was resized
-    const Vec3 slack = kResizeSlack * glm::max(glm::abs(built), glm::abs(now));
-    return glm::all(glm::lessThanEqual(glm::abs(now - built), slack));
+    // An axis at a time, done at the first one out (a breathing hat is out in none).
+    for (int i = 0; i < 3; ++i) {
+        const float slack = kResizeSlack * glm::max(glm::abs(built[i]), glm::abs(now[i]));
+        if (!(glm::abs(now[i] - built[i]) <= slack)) return false;
+    }
+    return true;
 }
 
 // Whether a solid shape made for WorldDims `built` still stands for a volume of `now`.
@@ -174,6 +185,21 @@ bool PhysicsWorld::Body::StillAsBuilt() {
 bool PhysicsWorld::Body::WantedAsBuilt() const {
     return std::equal(wanted.begin(), wanted.end(), parts.begin(), parts.end(),
                       [](const Part& x, const Part& y) { return x.Matches(y); });
+}
+
+void PhysicsWorld::Body::Bounds(btVector3& lo, btVector3& hi) {
+    const btCollisionShape* shape = rb->getCollisionShape();
+    const btTransform& pose = rb->getWorldTransform();
+    if (!(boundsKept && boundsRevision == revision && boundsShape == shape &&
+          SameBits(boundsPose, pose))) {
+        rb->getAabb(boundsLo, boundsHi);
+        boundsKept = true;
+        boundsRevision = revision;
+        boundsShape = shape;
+        boundsPose = pose;
+    }
+    lo = boundsLo;
+    hi = boundsHi;
 }
 
 bool PhysicsWorld::Sim::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -398,10 +424,10 @@ bool PhysicsWorld::Quiet() {
         if (!k->kinematic || k->parts.empty()) continue;
         if (!gathered) {
             sleepers.clear();
-            for (const Body* b : sim.present) {
+            for (Body* b : sim.present) {
                 if (b->kinematic || b->parts.empty()) continue;
                 btVector3 lo, hi;
-                b->rb->getAabb(lo, hi);
+                b->Bounds(lo, hi);
                 sleepers.push_back({lo, hi});
             }
             gathered = true;
@@ -422,7 +448,11 @@ bool PhysicsWorld::Quiet() {
 
 void PhysicsWorld::SyncSolids() {
     Sim& sim = *impl_->sim;
-    for (auto& b : sim.bodies) b->wanted.clear();
+    // Each body's parts, and its links (SyncBodies, next), are gathered again by this step.
+    for (auto& b : sim.bodies) {
+        b->wanted.clear();
+        b->linked = false;
+    }
 
     for (auto& [id, vp] : impl_->volumes) {
         Volume& v = *vp;
@@ -431,7 +461,8 @@ void PhysicsWorld::SyncSolids() {
         Rigidbody* owner = solid ? AttachedBody(v, *c) : nullptr;
         Body* body = owner ? FindBody(owner->Id(), v.owner) : nullptr;
         // A switched-off body takes its shapes out of the simulation with it.
-        if (owner && !(body && Participates(owner))) solid = false;
+        // (A body found dynamic at the start of this step takes part: nothing has run since.)
+        if (owner && !(body && (body->dynamic || Participates(owner)))) solid = false;
         if (!solid) {
             if (v.fixedInWorld) {
                 LeaveStatic(v);
@@ -456,6 +487,7 @@ void PhysicsWorld::SyncSolids() {
             if (body) body->wanted.push_back({id, v.solid.get(), v.partLocal});
             continue;
         }
+        const bool heldForBody = v.synced && body && v.syncedFrom.body == body->id;
         v.synced = true;
         v.syncedFrom = inputs;
 
@@ -463,6 +495,7 @@ void PhysicsWorld::SyncSolids() {
         v.surface.bounciness = std::clamp(c->bounciness, 0.0f, 1.0f);
         if (Place(v, *c, inputs.size)) v.placedNow = true;
         const Vec3 dims = v.dims;
+        const btCollisionShape* shapeBefore = v.solid.get();
         if (!v.solid || !SameSize(v.kind, v.solidDims, dims)) {
             std::unique_ptr<btConvexInternalShape> shape = MakeSolid(c->Shape(), dims);
             shape->setUserPointer(&v.surface);
@@ -487,9 +520,12 @@ void PhysicsWorld::SyncSolids() {
 
         if (body) {
             LeaveStatic(v);
-            v.partLocal = PartPose(*c, owner->Object());
+            const btTransform local = PartPose(*c, owner->Object());
+            // A part worked out again is compared again, unless it came out as before to the bit
+            // (a bow centred on its object stays put in it however its scale breathes).
+            if (!(heldForBody && shapeBefore == v.solid.get() && SameBits(local, v.partLocal))) body->partsHeld = false;
+            v.partLocal = local;
             body->wanted.push_back({id, v.solid.get(), v.partLocal});
-            body->partsHeld = false;  // a part worked out again is compared again
             continue;
         }
         if (v.fixedInWorld && (o.Layer() != v.fixed.getUserIndex() || simMatrixChanged_)) LeaveStatic(v);
@@ -524,16 +560,22 @@ void PhysicsWorld::SyncSolids() {
 
 void PhysicsWorld::SyncBodies(double h) {
     Sim& sim = *impl_->sim;
-    for (auto& b : sim.bodies) b->linked = false;
+    // Links were cleared with the parts (SyncSolids, just before).
     for (auto& j : sim.joints) {
         Joint* joint = j->joint;
         const Rigidbody* own = OwnBody(*j, *joint);
         j->ownRecord = own ? FindBody(own->Id(), j->ownLink) : nullptr;
+        // Only a dynamic side links the other; joints between kinematic limbs link nothing. The
+        // body held for the connected id is dynamic whenever the one the reference resolves to
+        // is, so the reference is resolved, and the joint's switches read, only when a side may
+        // be dynamic.
+        const bool ownDynamic = j->ownRecord && j->ownRecord->dynamic;
+        if (const Body* held = FindBody(joint->connectedBody.Id(), j->otherLink); !ownDynamic && !(held && held->dynamic))
+            continue;
         if (!Participates(joint)) continue;
         const Rigidbody* otherBody = joint->connectedBody.Get();
         Body* other = otherBody ? FindBody(otherBody->Id(), j->otherLink) : nullptr;
-        // Only a dynamic side links the other; joints between kinematic limbs link nothing.
-        const bool ownDynamic = j->ownRecord && j->ownRecord->dynamic, otherDynamic = other && other->dynamic;
+        const bool otherDynamic = other && other->dynamic;
         if (!ownDynamic && !otherDynamic) continue;
         if (Body* b = j->ownRecord) b->linked = b->linked || otherDynamic;
         if (other) other->linked = other->linked || ownDynamic;
@@ -546,7 +588,7 @@ void PhysicsWorld::SyncBodies(double h) {
         // A kinematic body with no solid volume matters only to a dynamic body it is joined to:
         // otherwise it stays out (limbs of a ragdoll waiting as animated triggers cost nothing).
         const bool idleKinematic = body->isKinematic && b.wanted.empty() && !b.linked;
-        if (!Participates(body) || idleKinematic) {
+        if (idleKinematic || !(b.dynamic || Participates(body))) {
             if (b.inWorld) {
                 DropJointsOf(b);
                 sim.world.removeRigidBody(&rb);
@@ -560,13 +602,15 @@ void PhysicsWorld::SyncBodies(double h) {
             std::sort(b.wanted.begin(), b.wanted.end(),
                       [](const Body::Part& x, const Body::Part& y) { return Less(x.collider, y.collider); });
         const GameObject& o = body->Object();
-        const GameObject* parentObject = o.Parent();
+        const bool rebuilt = b.dirty || !b.inWorld || !b.StillAsBuilt() || body->isKinematic != b.kinematic ||
+                             std::max(body->mass, kTinyMass) != b.mass || o.Layer() != b.layer || simMatrixChanged_;
+        if (rebuilt) RebuildBody(b, *body);
+        // Only a dynamic body is checked for code moving it, so only its parent is looked up.
+        const GameObject* parentObject = b.kinematic ? nullptr : o.Parent();
         const ObjectId parent = parentObject ? parentObject->Id() : ObjectId{};
-        if (b.dirty || !b.inWorld || !b.StillAsBuilt() || body->isKinematic != b.kinematic ||
-            std::max(body->mass, kTinyMass) != b.mass || o.Layer() != b.layer || simMatrixChanged_) {
-            RebuildBody(b, *body);
-        } else if (!b.kinematic && (o.LocalPosition() != b.writtenPosition ||
-                                    o.LocalRotation() != b.writtenRotation || !(parent == b.writtenParent))) {
+        if (!rebuilt && !b.kinematic &&
+            (o.LocalPosition() != b.writtenPosition || o.LocalRotation() != b.writtenRotation ||
+             !(parent == b.writtenParent))) {
             // Moved by code since the last step: the body goes there, keeping its velocity.
             const btTransform pose = PoseOf(o) * b.principal;
             rb.setWorldTransform(pose);
@@ -575,7 +619,7 @@ void PhysicsWorld::SyncBodies(double h) {
         }
         b.writtenPosition = o.LocalPosition();
         b.writtenRotation = o.LocalRotation();
-        b.writtenParent = parent;
+        if (!b.kinematic) b.writtenParent = parent;
 
         if (const Vec3 gravity = body->useGravity ? gravity_ : Vec3(0.0f); !b.gravitySet || !SameBits(gravity, b.gravity)) {
             rb.setGravity(ToBt(gravity));
@@ -593,7 +637,7 @@ void PhysicsWorld::SyncBodies(double h) {
 
         if (b.kinematic) {
             body->velocitySet_ = false;
-            b.glideTo = PoseOf(o) * b.principal;
+            b.glideTo = Compose(PoseOf(o), b.principal);
             if (sim.idle) {
                 rb.setWorldTransform(b.glideTo);
                 rb.setInterpolationWorldTransform(b.glideTo);

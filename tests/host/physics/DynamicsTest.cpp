@@ -351,6 +351,25 @@ TEST_F(DynamicsTest, ASleepingBodyWakesWhenAKinematicBodyComesUpToIt) {
     EXPECT_GT(box->Object().Position().x, rest.x + 0.5f);  // woken and shoved ahead
 }
 
+// A kinematic glide's end is composed inline: it must be Bullet's product to the bit, turned and
+// scaled-looking frames alike.
+TEST(ComposeTest, MatchesBulletsProductToTheBit) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (int i = 0; i < 2000; ++i) {
+        const auto frame = [&] {
+            const btVector3 axis = btVector3(unit(random), unit(random), unit(random)).normalized();
+            // Every fourth one unturned, as the part of a volume on its body's own object is.
+            const btQuaternion turn = i % 4 == 0 ? btQuaternion(0, 0, 0, 1) : btQuaternion(axis, 3.0f * unit(random));
+            return btTransform(turn, 5.0f * btVector3(unit(random), unit(random), i % 3 == 0 ? 0.0f : unit(random)));
+        };
+        const btTransform a = frame(), b = frame();
+        const btTransform want = a * b, got = host::Compose(a, b);
+        EXPECT_EQ(std::memcmp(&want.getBasis(), &got.getBasis(), sizeof(btMatrix3x3)), 0) << i;
+        EXPECT_EQ(std::memcmp(&want.getOrigin(), &got.getOrigin(), 3 * sizeof(btScalar)), 0) << i;
+    }
+}
+
 // A kinematic glide's turn skips Bullet's angle at a step's end: it must still be Bullet's slerp
 // to the bit, for turns from frame-sized to half a circle, either sign of the dot product.
 TEST(GlideTurnTest, MatchesBulletsSlerpToTheBit) {
