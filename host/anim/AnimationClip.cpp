@@ -22,7 +22,7 @@ float AnimationTrack::Sample(float time, size_t& key) const {
     if (!(time > times.front())) return values.front();
     if (time >= times.back()) return values.back();
     // The last key not after `time`, as the search would find it.
-    if (!(key + 1 < times.size() && times[key] <= time && time < times[key + 1]))
+    if (!(key < times.size() - 1 && times[key] <= time && time < times[key + 1]))
         key = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), time) - times.begin()) - 1;
     const size_t i = key;
     const size_t next = i + 1;

@@ -54,7 +54,7 @@ TEST(AnimationTrackTest, AKeptKeyGivesTheSampleASearchGives) {
         Track(host::Interpolation::Smooth, {0.0f, 0.25f, 0.5f, 1.0f, 2.0f}, {0.0f, 1.0f, -1.0f, 3.0f, 2.0f});
     const float times[] = {0.1f, 0.2f, 0.25f, 0.3f, 0.9f, 1.0f, 1.5f, 0.05f, 2.0f, 3.0f, 0.6f,
                            std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.7f};
-    for (size_t start : {size_t{0}, size_t{3}, size_t{4}, size_t{99}}) {
+    for (size_t start : {size_t{0}, size_t{3}, size_t{4}, size_t{99}, SIZE_MAX}) {
         size_t key = start;
         for (float t : times) {
             const float kept = track.Sample(t, key), searched = track.Sample(t);
