@@ -318,8 +318,8 @@ struct Tweener::Impl {
         return i;
     }
 
-    // A polynomial curve inlines into a loop of its own; the other curves share one loop that
-    // calls out for them.
+    // A polynomial curve inlines into a loop of its own; the other curves share one loop, which
+    // evaluates each as any caller does (so the two lists of curves need not agree to be right).
     template <Ease E, typename T>
     size_t AdvancePolynomialRun(LanePair<T>& pair, size_t i, size_t count) {
         return AdvanceRun(
@@ -329,7 +329,7 @@ struct Tweener::Impl {
     template <typename T>
     size_t AdvanceCurveRun(LanePair<T>& pair, size_t i, size_t count) {
         return AdvanceRun(
-            pair, i, count, [](Ease ease) { return !IsPolynomial(ease); }, EvaluateCurve);
+            pair, i, count, [](Ease ease) { return !IsPolynomial(ease); }, EvaluateInRange);
     }
 
     template <typename T>
@@ -353,7 +353,7 @@ struct Tweener::Impl {
         const size_t count = pair.live.Size();
         for (size_t i = 0; i < count;) {
             const auto ease = static_cast<size_t>(pair.live.hot[i].ease);
-            // A value outside the enumeration goes with the curves EvaluateCurve works out.
+            // A value outside the enumeration goes with the curves of the shared loop.
             i = ease < kEaseCount ? (this->*kRuns[ease])(pair, i, count) : AdvanceCurveRun(pair, i, count);
         }
     }
