@@ -23,9 +23,9 @@ bool Less(ComponentId x, ComponentId y) {
 
 }  // namespace
 
-Vec3 WorldDims(const Collider& collider) {
+Vec3 WorldDims(const Collider& collider, ColliderShape kind) {
     const Vec3 scale = glm::abs(collider.Object().LossyScale());
-    switch (collider.Shape()) {
+    switch (kind) {
         case ColliderShape::Box:
             return glm::max(glm::abs(static_cast<const BoxCollider&>(collider).size) * scale * 0.5f, Vec3(kMinExtent));
         case ColliderShape::Sphere: {
@@ -205,6 +205,18 @@ void PhysicsWorld::SyncVolumes() {
         for (; j > 0 && sweep[j - 1]->sweepLower > v->sweepLower; --j) sweep[j] = sweep[j - 1];
         sweep[j] = v;
     }
+}
+
+void PhysicsWorld::PlaceAgain(Volume& v, const Collider& c, const Vec4& size) {
+    const GameObject& o = c.Object();
+    v.size = size;
+    ++v.placements;
+    v.dims = WorldDims(c, v.kind);
+    PlaceShape(v.placement, v.kind, v.dims, Vec3(Product(o.LocalToWorld(), Vec4(c.center, 1.0f))), o.Rotation());
+    v.placed = true;
+    // Read after the pose: reading it made it fresh, so a later move shows as a new version.
+    v.poseVersion = o.PoseVersion();
+    v.center = c.center;
 }
 
 void PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {

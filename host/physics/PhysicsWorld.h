@@ -137,6 +137,8 @@ private:
     // Places the volume for detection if its pose, centre or size (SizeFields) changed since it
     // was; true when it did.
     bool Place(Volume& v, const Collider& c, const Vec4& size);
+    // Places it, whatever held.
+    [[gnu::noinline]] static void PlaceAgain(Volume& v, const Collider& c, const Vec4& size);
     void CollectPairs(std::vector<PairKey>& out);
     static bool Touching(Volume& a, Volume& b);
     void Deliver(const PairKey& pair, bool enter);

@@ -44,9 +44,9 @@ inline btQuaternion GlideTurn(const btQuaternion& from, const btQuaternion& to, 
                        a(b.getOrigin()));
 }
 
-// Size of a volume in the world (world scale applied): box half extents; sphere radius in x;
-// capsule radius, half the distance between the cap centres, and the axis.
-Vec3 WorldDims(const Collider& collider);
+// Size of a volume of that kind in the world (world scale applied): box half extents; sphere
+// radius in x; capsule radius, half the distance between the cap centres, and the axis.
+Vec3 WorldDims(const Collider& collider, ColliderShape kind);
 // The collider's own size fields (box size; sphere radius; capsule radius, height, direction).
 Vec4 SizeFields(const Collider& collider, ColliderShape kind);
 // A capsule of those dims along its axis.
@@ -292,17 +292,12 @@ inline PhysicsWorld::Body* PhysicsWorld::FindBody(ComponentId id, BodyLink& link
 }
 
 inline bool PhysicsWorld::Place(Volume& v, const Collider& c, const Vec4& size) {
-    const GameObject& o = c.Object();
-    // Its world size follows from the size fields and the pose (world scale) alone.
-    if (v.placed && v.poseVersion == o.PoseVersion() && v.center == c.center && size == v.size) return false;
-    v.size = size;
-    ++v.placements;
-    v.dims = WorldDims(c);
-    PlaceShape(v.placement, v.kind, v.dims, Vec3(Product(o.LocalToWorld(), Vec4(c.center, 1.0f))), o.Rotation());
-    v.placed = true;
-    // Read after the pose: reading it made it fresh, so a later move shows as a new version.
-    v.poseVersion = o.PoseVersion();
-    v.center = c.center;
+    // Its world size follows from the size fields and the pose (world scale) alone. Most volumes
+    // of a step hold still: the check stays with the caller, the placing is a call.
+    if (v.placed && v.poseVersion == c.Object().PoseVersion() && SameBits(v.center, c.center) &&
+        SameBits(v.size, size))
+        return false;
+    PlaceAgain(v, c, size);
     return true;
 }
 
