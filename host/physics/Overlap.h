@@ -3,6 +3,8 @@
 // detection asks only whether two volumes touch, which these answer in closed form, far cheaper
 // than a general convex distance search.
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include "host/MathTypes.h"
 #include "host/physics/Collider.h"
 
@@ -29,6 +31,9 @@ PlacedShape PlaceShape(ColliderShape kind, Vec3 dims, Vec3 center, Quat rotation
 // The same in place, writing only the fields of `kind` (a volume placed again every frame keeps
 // its kind).
 void PlaceShape(PlacedShape& shape, ColliderShape kind, Vec3 dims, Vec3 center, Quat rotation);
+
+// A vector's coordinate along axis 0 (x), 1 or 2 as one load (its operator[] branches on the axis).
+inline float Along(const Vec3& v, int axis) { return glm::value_ptr(v)[axis]; }
 
 inline bool BoundsOverlap(const PlacedShape& x, const PlacedShape& y) {
     return x.lower.x <= y.upper.x && y.lower.x <= x.upper.x && x.lower.y <= y.upper.y &&

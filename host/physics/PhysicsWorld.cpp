@@ -194,15 +194,12 @@ void PhysicsWorld::SyncVolumes() {
         if (spread[widest] > 1.5f * spread[impl_->sweepAxis]) impl_->sweepAxis = widest;
     }
     const int axis = impl_->sweepAxis;
-    for (Volume* v : sweep) {
-        v->sweepLower = v->placement.lower[axis];
-        v->sweepUpper = v->placement.upper[axis];
-    }
     // Insertion sort: from one step to the next the order barely changes.
     for (size_t i = 1; i < sweep.size(); ++i) {
         Volume* v = sweep[i];
+        const float lower = Along(v->placement.lower, axis);
         size_t j = i;
-        for (; j > 0 && sweep[j - 1]->sweepLower > v->sweepLower; --j) sweep[j] = sweep[j - 1];
+        for (; j > 0 && Along(sweep[j - 1]->placement.lower, axis) > lower; --j) sweep[j] = sweep[j - 1];
         sweep[j] = v;
     }
 }
@@ -222,10 +219,11 @@ void PhysicsWorld::PlaceAgain(Volume& v, const Collider& c, const Vec4& size) {
 void PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
     const auto& sweep = impl_->sweep;
     const size_t n = sweep.size();
+    const int axis = impl_->sweepAxis;
     for (size_t i = 0; i < n; ++i) {
         Volume& a = *sweep[i];
-        const float reach = a.sweepUpper;
-        for (size_t j = i + 1; j < n && sweep[j]->sweepLower <= reach; ++j) {
+        const float reach = Along(a.placement.upper, axis);
+        for (size_t j = i + 1; j < n && Along(sweep[j]->placement.lower, axis) <= reach; ++j) {
             Volume& b = *sweep[j];
             // Bounds first: most volumes in reach along one axis are apart along another.
             if (!BoundsOverlap(a.placement, b.placement) || !Counts(a, b) || !Touching(a, b)) continue;

@@ -90,7 +90,6 @@ struct PhysicsWorld::Volume {
     // By this step: the simulation's sync places the solid volumes it works out again (it needs
     // the same world size and centre), detection the rest.
     bool placedNow = false;
-    float sweepLower = 0.0f, sweepUpper = 0.0f;  // its bounds along the sweep's axis
     // Exact tests against volumes of a higher id, kept while neither is placed again: volumes
     // at rest (the stage, props, a foot standing still) are not tested again step after step.
     struct Tested {
