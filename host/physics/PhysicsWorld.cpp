@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "host/Engine.h"
 #include "host/Trace.h"
@@ -16,6 +18,16 @@ namespace {
 
 // Smallest half extent or radius given to Bullet: a volume scaled to zero stays a point.
 constexpr float kMinExtent = 1e-4f;
+
+// 0.5 * (lower + upper) of the bounds in the first three lanes, each lane as glm works it out.
+lanes::F4 Middle(const PlacedShape& s) {
+    static_assert(offsetof(PlacedShape, upper) == offsetof(PlacedShape, lower) + sizeof(Vec3));
+    const char* bounds = reinterpret_cast<const char*>(&s) + offsetof(PlacedShape, lower);
+    lanes::F4 front, back;  // lower x, y, z and upper x; lower z and upper x, y, z
+    std::memcpy(&front, bounds, sizeof front);
+    std::memcpy(&back, bounds + 2 * sizeof(float), sizeof back);
+    return lanes::Splat(0.5f) * (front + __builtin_shufflevector(back, back, 1, 2, 3, 3));
+}
 
 bool Less(ComponentId x, ComponentId y) {
     return x.index != y.index ? x.index < y.index : x.generation < y.generation;
@@ -179,12 +191,13 @@ void PhysicsWorld::SyncVolumes() {
                     sweep.end());
     // Items falling in a column all overlap along the other axes: sweep along the most spread.
     if (!sweep.empty()) {
-        Vec3 sum(0.0f), sumSquares(0.0f);
+        lanes::F4 sums = lanes::Splat(0.0f), squares = lanes::Splat(0.0f);
         for (const Volume* v : sweep) {
-            const Vec3 mid = 0.5f * (v->placement.lower + v->placement.upper);
-            sum += mid;
-            sumSquares += mid * mid;
+            const lanes::F4 mid = Middle(v->placement);
+            sums += mid;
+            squares += mid * mid;
         }
+        const Vec3 sum(sums[0], sums[1], sums[2]), sumSquares(squares[0], squares[1], squares[2]);
         const float n = static_cast<float>(sweep.size());
         const Vec3 spread = sumSquares / n - (sum / n) * (sum / n);
         int widest = 0;
