@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "host/Engine.h"
 #include "host/Trace.h"
@@ -27,6 +28,14 @@ lanes::F4 Middle(const PlacedShape& s) {
     std::memcpy(&front, bounds, sizeof front);
     std::memcpy(&back, bounds + 2 * sizeof(float), sizeof back);
     return lanes::Splat(0.5f) * (front + __builtin_shufflevector(back, back, 1, 2, 3, 3));
+}
+
+// Whether two lists hold the same pairs in the same order: a pair is four numbers and nothing
+// else, so the lists compare as bytes.
+template <typename Pair>
+bool SamePairs(const std::vector<Pair>& x, const std::vector<Pair>& y) {
+    static_assert(std::has_unique_object_representations_v<Pair>);
+    return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(Pair)) == 0);
 }
 
 bool Less(ComponentId x, ComponentId y) {
@@ -229,7 +238,7 @@ void PhysicsWorld::PlaceAgain(Volume& v, const Collider& c, const Vec4& size) {
     v.center = c.center;
 }
 
-void PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
+bool PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
     const auto& sweep = impl_->sweep;
     const size_t n = sweep.size();
     const int axis = impl_->sweepAxis;
@@ -243,13 +252,15 @@ void PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
             out.push_back(Less(a.id, b.id) ? PairKey{a.id, b.id} : PairKey{b.id, a.id});
         }
     }
-    if (out == scratch_.found) {
+    if (SamePairs(out, scratch_.found)) {
+        if (scratch_.foundHeld) return false;
         out = scratch_.foundSorted;
-        return;
+        return true;
     }
     scratch_.found = out;
     std::sort(out.begin(), out.end(), PairLess);
     scratch_.foundSorted = out;
+    return true;
 }
 
 bool PhysicsWorld::Touching(Volume& a, Volume& b) {
@@ -298,12 +309,13 @@ void PhysicsWorld::Step() {
     // Scratch lists kept from step to step: a step allocates nothing.
     std::vector<PairKey>& current = scratch_.current;
     current.clear();
-    CollectPairs(current);
+    if (!CollectPairs(current)) return;
     std::vector<PairKey>& exits = scratch_.exits;
     std::vector<PairKey>& enters = scratch_.enters;
     exits.clear();
     enters.clear();
-    if (current == touching_) return;
+    scratch_.foundHeld = true;
+    if (SamePairs(current, touching_)) return;
     std::set_difference(touching_.begin(), touching_.end(), current.begin(), current.end(),
                         std::back_inserter(exits), PairLess);
     std::set_difference(current.begin(), current.end(), touching_.begin(), touching_.end(),
@@ -321,6 +333,7 @@ void PhysicsWorld::Step() {
         else dropped.push_back(pair);
     }
     if (!dropped.empty()) {
+        scratch_.foundHeld = false;
         std::vector<PairKey> kept;
         std::set_difference(touching_.begin(), touching_.end(), dropped.begin(), dropped.end(),
                             std::back_inserter(kept), PairLess);

@@ -139,7 +139,9 @@ private:
     bool Place(Volume& v, const Collider& c, const Vec4& size);
     // Places it, whatever held.
     [[gnu::noinline]] static void PlaceAgain(Volume& v, const Collider& c, const Vec4& size);
-    void CollectPairs(std::vector<PairKey>& out);
+    // The touching pairs into `out`, sorted; false (and `out` left unsorted) when they are the
+    // pairs `touching_` holds already.
+    bool CollectPairs(std::vector<PairKey>& out);
     static bool Touching(Volume& a, Volume& b);
     void Deliver(const PairKey& pair, bool enter);
     void DeliverSide(ObjectId object, ComponentId other, bool enter);
@@ -155,6 +157,7 @@ private:
         // The last sweep's pairs as found and as sorted: the same pairs found in the same order
         // (volumes touching for good) need no sorting.
         std::vector<PairKey> found, foundSorted;
+        bool foundHeld = false;  // touching_ is foundSorted
     } scratch_;  // Step's lists, kept for their capacity
     uint64_t bodyBuilds_ = 0;
     uint64_t bodiesVersion_ = 0;  // counts rigid bodies made and destroyed
