@@ -38,6 +38,17 @@ bool SamePairs(const std::vector<Pair>& x, const std::vector<Pair>& y) {
     return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size() * sizeof(Pair)) == 0);
 }
 
+// BoundsOverlap of two volumes, the second's lower end along axis kAxis within the first's
+// reach (the sweep's condition): along that axis only the first's lower end is left to compare,
+// last (the sort keeps it below the second's upper end but for NaN bounds).
+template <int kAxis>
+bool OverlapWithinReach(const PlacedShape& x, const PlacedShape& y) {
+    constexpr int kFirst = kAxis == 0 ? 1 : 0, kSecond = kAxis == 2 ? 1 : 2;
+    return x.lower[kFirst] <= y.upper[kFirst] && y.lower[kFirst] <= x.upper[kFirst] &&
+           x.lower[kSecond] <= y.upper[kSecond] && y.lower[kSecond] <= x.upper[kSecond] &&
+           x.lower[kAxis] <= y.upper[kAxis];
+}
+
 bool Less(ComponentId x, ComponentId y) {
     return x.index != y.index ? x.index < y.index : x.generation < y.generation;
 }
@@ -126,7 +137,7 @@ bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
     return (layerMatrix_[layerA] >> layerB) & 1u;
 }
 
-bool PhysicsWorld::Counts(const Volume& a, const Volume& b) const {
+[[gnu::always_inline]] inline bool PhysicsWorld::Counts(const Volume& a, const Volume& b) const {
     if (!a.trigger && !b.trigger) return false;
     if (a.object == b.object) return false;
     if (a.body && a.body == b.body) return false;
@@ -238,19 +249,27 @@ void PhysicsWorld::PlaceAgain(Volume& v, const Collider& c, const Vec4& size) {
     v.center = c.center;
 }
 
-bool PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
+template <int kAxis>
+void PhysicsWorld::WalkSweep(std::vector<PairKey>& out) {
     const auto& sweep = impl_->sweep;
     const size_t n = sweep.size();
-    const int axis = impl_->sweepAxis;
     for (size_t i = 0; i < n; ++i) {
         Volume& a = *sweep[i];
-        const float reach = Along(a.placement.upper, axis);
-        for (size_t j = i + 1; j < n && Along(sweep[j]->placement.lower, axis) <= reach; ++j) {
+        const float reach = a.placement.upper[kAxis];
+        for (size_t j = i + 1; j < n && sweep[j]->placement.lower[kAxis] <= reach; ++j) {
             Volume& b = *sweep[j];
             // Bounds first: most volumes in reach along one axis are apart along another.
-            if (!BoundsOverlap(a.placement, b.placement) || !Counts(a, b) || !Touching(a, b)) continue;
+            if (!OverlapWithinReach<kAxis>(a.placement, b.placement) || !Counts(a, b) || !Touching(a, b)) continue;
             out.push_back(Less(a.id, b.id) ? PairKey{a.id, b.id} : PairKey{b.id, a.id});
         }
+    }
+}
+
+bool PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
+    switch (impl_->sweepAxis) {
+        case 0: WalkSweep<0>(out); break;
+        case 1: WalkSweep<1>(out); break;
+        default: WalkSweep<2>(out); break;
     }
     if (SamePairs(out, scratch_.found)) {
         if (scratch_.foundHeld) return false;
@@ -263,7 +282,7 @@ bool PhysicsWorld::CollectPairs(std::vector<PairKey>& out) {
     return true;
 }
 
-bool PhysicsWorld::Touching(Volume& a, Volume& b) {
+[[gnu::always_inline]] inline bool PhysicsWorld::Touching(Volume& a, Volume& b) {
     // A volume placed this step has no test to reuse: looking would only cost.
     if (a.placedNow || b.placedNow) return ShapesOverlap(a.placement, b.placement);
     constexpr size_t kMaxTested = 8;

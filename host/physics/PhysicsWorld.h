@@ -142,6 +142,9 @@ private:
     // The touching pairs into `out`, sorted; false (and `out` left unsorted) when they are the
     // pairs `touching_` holds already.
     bool CollectPairs(std::vector<PairKey>& out);
+    // The sweep's pairs in sweep order, along axis kAxis.
+    template <int kAxis>
+    void WalkSweep(std::vector<PairKey>& out);
     static bool Touching(Volume& a, Volume& b);
     void Deliver(const PairKey& pair, bool enter);
     void DeliverSide(ObjectId object, ComponentId other, bool enter);
