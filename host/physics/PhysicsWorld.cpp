@@ -141,7 +141,8 @@ bool PhysicsWorld::LayersCollide(int layerA, int layerB) const {
     if (!a.trigger && !b.trigger) return false;
     if (a.object == b.object) return false;
     if (a.body && a.body == b.body) return false;
-    return LayersCollide(a.layer, b.layer);
+    // An object's layer is 0..31 (GameObject::SetLayer).
+    return (layerMatrix_[a.layer] >> b.layer) & 1u;
 }
 
 Collider* PhysicsWorld::Resolve(ComponentId id) const {
