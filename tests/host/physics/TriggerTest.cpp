@@ -147,6 +147,38 @@ TEST(TriggerSweepTest, PassingThroughGivesOneEnterAndOneExitToBothObjects) {
     }
 }
 
+TEST(TriggerSweepTest, PairsAreFoundAlongWhicheverAxisTheVolumesSpreadOver) {
+    host::SetLogQuiet(true);
+    // A row of spheres (radius 0.5) far apart along one axis, so the sweep runs along it; beside
+    // some of them a neighbour that touches it or sits apart along one of the other two axes. The
+    // row stands off the origin differently along those two, so mixing them up shows.
+    for (int axis = 0; axis < 3; ++axis) {
+        SCOPED_TRACE(axis);
+        g_events.clear();
+        host::Engine engine;
+        const auto along = [&](int a, float d) {
+            host::Vec3 v(0.0f);
+            v[(axis + a) % 3] = d;
+            return v;
+        };
+        const host::Vec3 base = along(1, 5.0f) + along(2, -7.0f);
+        for (int k = 0; k < 6; ++k)
+            Volume(engine, "row" + std::to_string(k), host::ColliderShape::Sphere, 0.5f, true,
+                   base + along(0, 3.0f * static_cast<float>(k)));
+        const struct {
+            int row, offsetAxis;
+            float offset;
+        } neighbours[] = {{0, 0, 0.9f}, {1, 1, 2.0f}, {2, 2, 2.0f}, {3, 1, 0.9f}, {4, 2, 0.9f}};
+        for (const auto& n : neighbours)
+            Volume(engine, "by" + std::to_string(n.row), host::ColliderShape::Sphere, 0.5f, true,
+                   base + along(0, 3.0f * static_cast<float>(n.row)) + along(n.offsetAxis, n.offset));
+        engine.Frame(1.0f / 60);
+        std::sort(g_events.begin(), g_events.end());
+        EXPECT_EQ(g_events, (std::vector<std::string>{"by0+row0", "by3+row3", "by4+row4", "row0+by0", "row3+by3",
+                                                      "row4+by4"}));
+    }
+}
+
 TEST_F(TriggerTest, ContactsArriveInThePhysicsPhaseOfTheFrameThatSeesThem) {
     host::GameObject* box = Volume("box", host::ColliderShape::Box, 2, true);
     (void)box;
