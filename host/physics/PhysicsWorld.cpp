@@ -232,6 +232,7 @@ void PhysicsWorld::SyncVolumes() {
     for (size_t i = 1; i < sweep.size(); ++i) {
         Volume* v = sweep[i];
         const float lower = Along(v->placement.lower, axis);
+        if (!(Along(sweep[i - 1]->placement.lower, axis) > lower)) continue;  // in place, as most are
         size_t j = i;
         for (; j > 0 && Along(sweep[j - 1]->placement.lower, axis) > lower; --j) sweep[j] = sweep[j - 1];
         sweep[j] = v;
