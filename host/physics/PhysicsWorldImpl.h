@@ -117,6 +117,11 @@ struct PhysicsWorld::Volume {
     bool fixedBoundsStale = false;
     uint32_t fixedPoseVersion = 0;  // of the object when `fixed` was last placed
     Vec3 fixedCenter{0.0f};
+    // What `fixed`'s pose is made of (Pose(centre, rotation)). A move reaches Bullet only before
+    // a step that runs or the obstacle leaving the world, the only readers of its pose.
+    Vec3 fixedAt{0.0f};
+    Quat fixedTurn{1.0f, 0.0f, 0.0f, 0.0f};
+    bool fixedPosePending = false;
     ComponentId partOf;  // the body whose compound holds `solid`
     BodyLink owner;      // the body the solid shape belongs to
     // What the last sync of the solid read; while it all holds (statics and sleeping bodies)
@@ -258,7 +263,7 @@ struct PhysicsWorld::Sim {
     // Stands in for a kinematic body whose velocity is worked out after the fact.
     btRigidBody motionProbe{btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, nullptr)};
     double pending = 0.0;  // scaled seconds not yet stepped
-    bool staleFixed = false;  // some static volume has fixedBoundsStale
+    bool staleFixed = false;  // some static volume has fixedBoundsStale or fixedPosePending
     bool idle = false;     // steps were skipped for want of a dynamic body
 };
 

@@ -321,8 +321,18 @@ void PhysicsWorld::DetachPart(Volume& v) {
     body->dirty = true;
 }
 
+// Out of line: it runs only before the odd step that runs.
+[[gnu::noinline]] void PhysicsWorld::PlaceFixed(Volume& v) {
+    if (!v.fixedPosePending) return;
+    v.fixed.setWorldTransform(Pose(v.fixedAt, v.fixedTurn));
+    v.fixedPosePending = false;
+    v.fixedBoundsStale = true;
+}
+
 void PhysicsWorld::LeaveStatic(Volume& v) {
     if (!v.fixedInWorld) return;
+    // Where it is, for the sleepers it may wake as it goes.
+    PlaceFixed(v);
     impl_->sim->world.removeCollisionObject(&v.fixed);
     v.fixedInWorld = false;
 }
@@ -387,7 +397,8 @@ void PhysicsWorld::Simulate(float dt) {
     const bool quiet = Quiet();
     if (!quiet && sim.staleFixed) {
         for (auto& [id, v] : impl_->volumes)
-            if (v->fixedBoundsStale) {
+            if (v->fixedPosePending || v->fixedBoundsStale) {
+                PlaceFixed(*v);
                 if (v->fixedInWorld) sim.world.updateSingleAabb(&v->fixed);
                 v->fixedBoundsStale = false;
             }
@@ -530,10 +541,25 @@ void PhysicsWorld::SyncSolids() {
         }
         if (v.fixedInWorld && (o.Layer() != v.fixed.getUserIndex() || simMatrixChanged_)) LeaveStatic(v);
         bool moved = false;
-        if (!v.fixedInWorld || v.fixedPoseVersion != o.PoseVersion() || v.fixedCenter != c->center) {
+        if (!v.fixedInWorld) {
             const btTransform pose = Pose(v.placement.center, o.Rotation());
-            moved = !(v.fixed.getWorldTransform() == pose);
-            if (moved) v.fixed.setWorldTransform(pose);
+            if (!(v.fixed.getWorldTransform() == pose)) v.fixed.setWorldTransform(pose);
+            v.fixedAt = v.placement.center;
+            v.fixedTurn = o.Rotation();
+            v.fixedPoseVersion = o.PoseVersion();
+            v.fixedCenter = c->center;
+        } else if (v.fixedPoseVersion != o.PoseVersion() || v.fixedCenter != c->center) {
+            // Moved when its pose would come out unequal to the one it holds: a new centre
+            // shows at once, the same rotation to the bit (and finite) gives the same basis.
+            const Vec3 at = v.placement.center;
+            const Quat turn = o.Rotation();
+            const bool sameTurn = SameBits(turn, v.fixedTurn) && turn.x - turn.x == 0.0f &&
+                                  turn.y - turn.y == 0.0f && turn.z - turn.z == 0.0f && turn.w - turn.w == 0.0f;
+            moved = at != v.fixedAt || !(sameTurn || Pose(at, turn) == Pose(v.fixedAt, v.fixedTurn));
+            if (moved) {
+                v.fixedAt = at;
+                v.fixedTurn = turn;
+            }
             v.fixedPoseVersion = o.PoseVersion();
             v.fixedCenter = c->center;
         }
@@ -550,9 +576,10 @@ void PhysicsWorld::SyncSolids() {
             v.fixed.setActivationState(ISLAND_SLEEPING);
             v.fixedInWorld = true;
         } else if (moved) {
-            // Only awake objects have their bounds refreshed by the step; this one's are before
-            // the next step that runs (a moving item costs nothing while the props sleep).
-            v.fixedBoundsStale = true;
+            // Only awake objects have their bounds refreshed by the step; this one's pose and
+            // bounds are before the next step that runs (a moving item costs nothing while the
+            // props sleep).
+            v.fixedPosePending = true;
             sim.staleFixed = true;
         }
     }
