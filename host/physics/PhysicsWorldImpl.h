@@ -187,13 +187,15 @@ struct PhysicsWorld::Body {
     btTransform motionFrom, motionTo;
     btScalar motionStep = 0.0f;
     // Its bounds as Quiet last worked them out, and what they follow from: a sleeping body
-    // neither moves nor changes shape, and a rebuild changes its compound in place.
+    // neither moves nor changes shape, and a rebuild changes its compound in place. A pose
+    // changes only in a step (Sim::steps) or as an update of the Bullet body.
     bool boundsKept = false;
     int boundsRevision = 0;
     const btCollisionShape* boundsShape = nullptr;
-    btTransform boundsPose;
+    uint64_t boundsSteps = 0;
+    int boundsUpdate = 0;
     btVector3 boundsLo, boundsHi;
-    void Bounds(btVector3& lo, btVector3& hi);
+    void Bounds(btVector3& lo, btVector3& hi, uint64_t steps);
 };
 
 // What a joint was built from; a change rebuilds it.
@@ -263,6 +265,7 @@ struct PhysicsWorld::Sim {
     // Stands in for a kinematic body whose velocity is worked out after the fact.
     btRigidBody motionProbe{btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, nullptr)};
     double pending = 0.0;  // scaled seconds not yet stepped
+    uint64_t steps = 0;    // Bullet steps run
     bool staleFixed = false;  // some static volume has fixedBoundsStale or fixedPosePending
     bool idle = false;     // steps were skipped for want of a dynamic body
 };

@@ -187,16 +187,18 @@ bool PhysicsWorld::Body::WantedAsBuilt() const {
                       [](const Part& x, const Part& y) { return x.Matches(y); });
 }
 
-void PhysicsWorld::Body::Bounds(btVector3& lo, btVector3& hi) {
+void PhysicsWorld::Body::Bounds(btVector3& lo, btVector3& hi, uint64_t steps) {
     const btCollisionShape* shape = rb->getCollisionShape();
-    const btTransform& pose = rb->getWorldTransform();
-    if (!(boundsKept && boundsRevision == revision && boundsShape == shape &&
-          SameBits(boundsPose, pose))) {
+    // Outside a step only setWorldTransform moves a body, and it counts as an update.
+    const int update = rb->getUpdateRevisionInternal();
+    if (!(boundsKept && boundsRevision == revision && boundsShape == shape && boundsSteps == steps &&
+          boundsUpdate == update)) {
         rb->getAabb(boundsLo, boundsHi);
         boundsKept = true;
         boundsRevision = revision;
         boundsShape = shape;
-        boundsPose = pose;
+        boundsSteps = steps;
+        boundsUpdate = update;
     }
     lo = boundsLo;
     hi = boundsHi;
@@ -418,7 +420,10 @@ void PhysicsWorld::Simulate(float dt) {
         }
         // One fixed step per call (no maximum): the stepping above is Bullet's own, without its
         // float accumulator, which drops a step now and then when frame times sum to whole steps.
-        if (!quiet) sim.world.stepSimulation(static_cast<btScalar>(h), 0);
+        if (!quiet) {
+            sim.world.stepSimulation(static_cast<btScalar>(h), 0);
+            ++sim.steps;
+        }
     }
     WriteBack(!quiet, h);
 }
@@ -438,7 +443,7 @@ bool PhysicsWorld::Quiet() {
             for (Body* b : sim.present) {
                 if (b->kinematic || b->parts.empty()) continue;
                 btVector3 lo, hi;
-                b->Bounds(lo, hi);
+                b->Bounds(lo, hi, sim.steps);
                 sleepers.push_back({lo, hi});
             }
             gathered = true;
