@@ -183,8 +183,9 @@ struct PhysicsWorld::Body {
     bool gravitySet = false;
     // The motion of its last glide without a step: its velocity is worked out from it only
     // when read (Rigidbody::Velocity), Bullet's own way.
+    // They stay in `rb` (its interpolation and world transforms) until the next glide, which is
+    // followed by the next WriteBack, or a rebuild, which works the velocity out first.
     bool motionKept = false;
-    btTransform motionFrom, motionTo;
     btScalar motionStep = 0.0f;
     // Its bounds as Quiet last worked them out, and what they follow from: a sleeping body
     // neither moves nor changes shape, and a rebuild changes its compound in place. A pose

@@ -875,8 +875,8 @@ void PhysicsWorld::SettleVelocity(const Rigidbody& body) {
     Body* b = sim ? sim->FindBody(body.Id()) : nullptr;
     if (!b || !b->motionKept) return;
     btRigidBody& probe = sim->motionProbe;
-    probe.setInterpolationWorldTransform(b->motionFrom);
-    probe.setWorldTransform(b->motionTo);
+    probe.setInterpolationWorldTransform(b->rb->getInterpolationWorldTransform());
+    probe.setWorldTransform(b->rb->getWorldTransform());
     probe.saveKinematicState(b->motionStep);
     body.velocity_ = FromBt(probe.getLinearVelocity());
     body.angularVelocity_ = FromBt(probe.getAngularVelocity());
@@ -891,9 +891,7 @@ void PhysicsWorld::WriteBack(bool stepped, double h) {
         Rigidbody* body = b.component;
         if (b.kinematic && !stepped) {
             // Glided without a step: nothing is awake to feel its velocity, which is worked out
-            // only if someone reads it.
-            b.motionFrom = b.rb->getInterpolationWorldTransform();
-            b.motionTo = b.rb->getWorldTransform();
+            // only if someone reads it, from the poses the glide left in its Bullet body.
             b.motionStep = static_cast<btScalar>(h);
             b.motionKept = true;
             body->velocityFromMotion_ = true;
