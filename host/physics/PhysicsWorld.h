@@ -128,6 +128,8 @@ private:
     void RebuildBody(Body& body, Rigidbody& component);
     void DropJointsOf(const Body& body);
     void LeaveStatic(Volume& v);
+    // Hands Bullet a static obstacle's pose held back since it moved.
+    void PlaceFixed(Volume& v);
     // Takes a volume's shape out of its body (which leaves the world until rebuilt).
     void DetachPart(Volume& v);
 

@@ -116,6 +116,11 @@ struct PhysicsWorld::Volume {
     bool fixedBoundsStale = false;
     uint32_t fixedPoseVersion = 0;  // of the object when `fixed` was last placed
     Vec3 fixedCenter{0.0f};
+    // What `fixed`'s pose is made of (Pose(centre, rotation)). A move reaches Bullet only before
+    // a step that runs or the obstacle leaving the world, the only readers of its pose.
+    Vec3 fixedAt{0.0f};
+    Quat fixedTurn{1.0f, 0.0f, 0.0f, 0.0f};
+    bool fixedPosePending = false;
     ComponentId partOf;  // the body whose compound holds `solid`
     BodyLink owner;      // the body the solid shape belongs to
     // What the last sync of the solid read; while it all holds (statics and sleeping bodies)
@@ -177,17 +182,20 @@ struct PhysicsWorld::Body {
     bool gravitySet = false;
     // The motion of its last glide without a step: its velocity is worked out from it only
     // when read (Rigidbody::Velocity), Bullet's own way.
+    // They stay in `rb` (its interpolation and world transforms) until the next glide, which is
+    // followed by the next WriteBack, or a rebuild, which works the velocity out first.
     bool motionKept = false;
-    btTransform motionFrom, motionTo;
     btScalar motionStep = 0.0f;
     // Its bounds as Quiet last worked them out, and what they follow from: a sleeping body
-    // neither moves nor changes shape, and a rebuild changes its compound in place.
+    // neither moves nor changes shape, and a rebuild changes its compound in place. A pose
+    // changes only in a step (Sim::steps) or as an update of the Bullet body.
     bool boundsKept = false;
     int boundsRevision = 0;
     const btCollisionShape* boundsShape = nullptr;
-    btTransform boundsPose;
+    uint64_t boundsSteps = 0;
+    int boundsUpdate = 0;
     btVector3 boundsLo, boundsHi;
-    void Bounds(btVector3& lo, btVector3& hi);
+    void Bounds(btVector3& lo, btVector3& hi, uint64_t steps);
 };
 
 // What a joint was built from; a change rebuilds it.
@@ -257,7 +265,8 @@ struct PhysicsWorld::Sim {
     // Stands in for a kinematic body whose velocity is worked out after the fact.
     btRigidBody motionProbe{btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, nullptr)};
     double pending = 0.0;  // scaled seconds not yet stepped
-    bool staleFixed = false;  // some static volume has fixedBoundsStale
+    uint64_t steps = 0;    // Bullet steps run
+    bool staleFixed = false;  // some static volume has fixedBoundsStale or fixedPosePending
     bool idle = false;     // steps were skipped for want of a dynamic body
 };
 

@@ -187,16 +187,18 @@ bool PhysicsWorld::Body::WantedAsBuilt() const {
                       [](const Part& x, const Part& y) { return x.Matches(y); });
 }
 
-void PhysicsWorld::Body::Bounds(btVector3& lo, btVector3& hi) {
+void PhysicsWorld::Body::Bounds(btVector3& lo, btVector3& hi, uint64_t steps) {
     const btCollisionShape* shape = rb->getCollisionShape();
-    const btTransform& pose = rb->getWorldTransform();
-    if (!(boundsKept && boundsRevision == revision && boundsShape == shape &&
-          SameBits(boundsPose, pose))) {
+    // Outside a step only setWorldTransform moves a body, and it counts as an update.
+    const int update = rb->getUpdateRevisionInternal();
+    if (!(boundsKept && boundsRevision == revision && boundsShape == shape && boundsSteps == steps &&
+          boundsUpdate == update)) {
         rb->getAabb(boundsLo, boundsHi);
         boundsKept = true;
         boundsRevision = revision;
         boundsShape = shape;
-        boundsPose = pose;
+        boundsSteps = steps;
+        boundsUpdate = update;
     }
     lo = boundsLo;
     hi = boundsHi;
@@ -321,8 +323,18 @@ void PhysicsWorld::DetachPart(Volume& v) {
     body->dirty = true;
 }
 
+// Out of line: it runs only before the odd step that runs.
+[[gnu::noinline]] void PhysicsWorld::PlaceFixed(Volume& v) {
+    if (!v.fixedPosePending) return;
+    v.fixed.setWorldTransform(Pose(v.fixedAt, v.fixedTurn));
+    v.fixedPosePending = false;
+    v.fixedBoundsStale = true;
+}
+
 void PhysicsWorld::LeaveStatic(Volume& v) {
     if (!v.fixedInWorld) return;
+    // Where it is, for the sleepers it may wake as it goes.
+    PlaceFixed(v);
     impl_->sim->world.removeCollisionObject(&v.fixed);
     v.fixedInWorld = false;
 }
@@ -387,7 +399,8 @@ void PhysicsWorld::Simulate(float dt) {
     const bool quiet = Quiet();
     if (!quiet && sim.staleFixed) {
         for (auto& [id, v] : impl_->volumes)
-            if (v->fixedBoundsStale) {
+            if (v->fixedPosePending || v->fixedBoundsStale) {
+                PlaceFixed(*v);
                 if (v->fixedInWorld) sim.world.updateSingleAabb(&v->fixed);
                 v->fixedBoundsStale = false;
             }
@@ -407,7 +420,10 @@ void PhysicsWorld::Simulate(float dt) {
         }
         // One fixed step per call (no maximum): the stepping above is Bullet's own, without its
         // float accumulator, which drops a step now and then when frame times sum to whole steps.
-        if (!quiet) sim.world.stepSimulation(static_cast<btScalar>(h), 0);
+        if (!quiet) {
+            sim.world.stepSimulation(static_cast<btScalar>(h), 0);
+            ++sim.steps;
+        }
     }
     WriteBack(!quiet, h);
 }
@@ -427,7 +443,7 @@ bool PhysicsWorld::Quiet() {
             for (Body* b : sim.present) {
                 if (b->kinematic || b->parts.empty()) continue;
                 btVector3 lo, hi;
-                b->Bounds(lo, hi);
+                b->Bounds(lo, hi, sim.steps);
                 sleepers.push_back({lo, hi});
             }
             gathered = true;
@@ -530,10 +546,25 @@ void PhysicsWorld::SyncSolids() {
         }
         if (v.fixedInWorld && (o.Layer() != v.fixed.getUserIndex() || simMatrixChanged_)) LeaveStatic(v);
         bool moved = false;
-        if (!v.fixedInWorld || v.fixedPoseVersion != o.PoseVersion() || v.fixedCenter != c->center) {
+        if (!v.fixedInWorld) {
             const btTransform pose = Pose(v.placement.center, o.Rotation());
-            moved = !(v.fixed.getWorldTransform() == pose);
-            if (moved) v.fixed.setWorldTransform(pose);
+            if (!(v.fixed.getWorldTransform() == pose)) v.fixed.setWorldTransform(pose);
+            v.fixedAt = v.placement.center;
+            v.fixedTurn = o.Rotation();
+            v.fixedPoseVersion = o.PoseVersion();
+            v.fixedCenter = c->center;
+        } else if (v.fixedPoseVersion != o.PoseVersion() || v.fixedCenter != c->center) {
+            // Moved when its pose would come out unequal to the one it holds: a new centre
+            // shows at once, the same rotation to the bit (and finite) gives the same basis.
+            const Vec3 at = v.placement.center;
+            const Quat turn = o.Rotation();
+            const bool sameTurn = SameBits(turn, v.fixedTurn) && turn.x - turn.x == 0.0f &&
+                                  turn.y - turn.y == 0.0f && turn.z - turn.z == 0.0f && turn.w - turn.w == 0.0f;
+            moved = at != v.fixedAt || !(sameTurn || Pose(at, turn) == Pose(v.fixedAt, v.fixedTurn));
+            if (moved) {
+                v.fixedAt = at;
+                v.fixedTurn = turn;
+            }
             v.fixedPoseVersion = o.PoseVersion();
             v.fixedCenter = c->center;
         }
@@ -550,9 +581,10 @@ void PhysicsWorld::SyncSolids() {
             v.fixed.setActivationState(ISLAND_SLEEPING);
             v.fixedInWorld = true;
         } else if (moved) {
-            // Only awake objects have their bounds refreshed by the step; this one's are before
-            // the next step that runs (a moving item costs nothing while the props sleep).
-            v.fixedBoundsStale = true;
+            // Only awake objects have their bounds refreshed by the step; this one's pose and
+            // bounds are before the next step that runs (a moving item costs nothing while the
+            // props sleep).
+            v.fixedPosePending = true;
             sim.staleFixed = true;
         }
     }
@@ -843,8 +875,8 @@ void PhysicsWorld::SettleVelocity(const Rigidbody& body) {
     Body* b = sim ? sim->FindBody(body.Id()) : nullptr;
     if (!b || !b->motionKept) return;
     btRigidBody& probe = sim->motionProbe;
-    probe.setInterpolationWorldTransform(b->motionFrom);
-    probe.setWorldTransform(b->motionTo);
+    probe.setInterpolationWorldTransform(b->rb->getInterpolationWorldTransform());
+    probe.setWorldTransform(b->rb->getWorldTransform());
     probe.saveKinematicState(b->motionStep);
     body.velocity_ = FromBt(probe.getLinearVelocity());
     body.angularVelocity_ = FromBt(probe.getAngularVelocity());
@@ -859,9 +891,7 @@ void PhysicsWorld::WriteBack(bool stepped, double h) {
         Rigidbody* body = b.component;
         if (b.kinematic && !stepped) {
             // Glided without a step: nothing is awake to feel its velocity, which is worked out
-            // only if someone reads it.
-            b.motionFrom = b.rb->getInterpolationWorldTransform();
-            b.motionTo = b.rb->getWorldTransform();
+            // only if someone reads it, from the poses the glide left in its Bullet body.
             b.motionStep = static_cast<btScalar>(h);
             b.motionKept = true;
             body->velocityFromMotion_ = true;

@@ -454,6 +454,41 @@ TEST_F(DynamicsTest, ABreathingKinematicBodyKeepsItsShapeAndAResizedOneIsRemade)
     EXPECT_EQ(world.BodyBuilds(), built + 2);
 }
 
+TEST_F(DynamicsTest, AStaticVolumeMovedWhileAllSleepCountsWhereItIsWhenAStepRunsOrItGoes) {
+    host::Engine engine;
+    Stage(engine);
+    host::Rigidbody* box = nullptr;
+    Dropped<host::BoxCollider>(engine, {0, 0.5f, 0}, &box);
+    host::GameObject* shelf = engine.CreateObject("shelf");
+    shelf->SetPosition({5, 1, 0});
+    shelf->AddComponent<host::BoxCollider>()->size = {2, 0.2f, 2};
+    const host::GameObject& perched = Dropped<host::BoxCollider>(engine, {5, 1.6f, 0})->Object();
+    host::GameObject* block = engine.CreateObject("block");
+    block->SetPosition({10, 0.5f, 10});
+    block->AddComponent<host::BoxCollider>();
+    Play(engine, 3);  // both boxes asleep
+    const Vec3 rest = box->Object().Position();
+    const float perchedY = perched.Position().y;
+
+    // Moved while nothing is awake: the shelf from under the perched box, the block 20 cm into
+    // the other one. Neither wakes anything.
+    shelf->SetPosition({-5, 1, 0});
+    engine.Frame(1.0f / 60);
+    block->SetPosition({0.8f, 0.5f, 0});
+    Play(engine, 0.5f);
+    EXPECT_EQ(box->Object().Position(), rest);
+
+    // The shelf goes from where it now is, far from the perched box, which sleeps on in the air.
+    engine.Destroy(shelf);
+    Play(engine, 0.5f);
+    EXPECT_EQ(perched.Position().y, perchedY);
+
+    // The woken box meets the block where it now is, which shoves it out.
+    box->SetVelocity(Vec3(0.0f));
+    Play(engine, 1);
+    EXPECT_LT(box->Object().Position().x, rest.x - 0.1f);
+}
+
 TEST_F(DynamicsTest, ABodyLandsOnAStaticVolumeThatGrewAsItFell) {
     host::Engine engine;
     host::GameObject* pillar = engine.CreateObject("pillar");
