@@ -632,10 +632,13 @@ void Engine::RunTicks(bool late) {
     // Nothing was switched off, disabled or destroyed since the list was checked; once something
     // is, the rest of the walk looks each one up by id.
     bool checked = true;
-    // Hooks cannot change `ready` itself: only this walk merges into it.
-    for (size_t k = 0; k < ready.size(); ++k) {
+    // Hooks cannot change `ready` itself: only this walk merges into it, so its start and size are
+    // read again only after a merge.
+    const ReadyTick* ticks = ready.data();
+    size_t size = ready.size();
+    for (size_t k = 0; k < size; ++k) {
         if (checked) {
-            Component& c = *ready[k].component;
+            Component& c = *ticks[k].component;
             const uint64_t events = tickEvents_;
             if (late) c.OnLateTick();
             else c.OnTick();
@@ -646,13 +649,13 @@ void Engine::RunTicks(bool late) {
             checked = readyChecked_[phase] == unreadyVersion_;
             if (checked) {
                 if (!(c.tickHooks_ & bit)) NoTickHook(c);
-            } else if (const Component* after = Find(ready[k].id); after && !(after->tickHooks_ & bit)) {
+            } else if (const Component* after = Find(ticks[k].id); after && !(after->tickHooks_ & bit)) {
                 NoTickHook(*after);
             }
         } else {
-            TickListed(ready[k].id, late);
+            TickListed(ticks[k].id, late);
         }
-        const uint64_t order = ready[k].order;
+        const uint64_t order = ticks[k].order;
         if (ticksStale_ & bit) {
             // A hook switched an object on, which may have readied any further down the list: the
             // rest is checked one by one.
@@ -665,6 +668,8 @@ void Engine::RunTicks(bool late) {
         if (!readied_[phase].empty()) {
             // A hook started or enabled some: the later ones tick this frame.
             MergeReadied(phase);
+            ticks = ready.data();
+            size = ready.size();
             k = static_cast<size_t>(std::lower_bound(ready.begin(), ready.end(), order,
                                                      [](const ReadyTick& t, uint64_t o) { return t.order < o; }) -
                                     ready.begin());
