@@ -125,7 +125,7 @@ void Engine::RegisterComponent(Component& component) {
     if (batchDepth_ > 0) {
         batchComponents_.push_back(component.id_);
     } else {
-        RunCreationHooks({component.id_});
+        RunCreationHooks({&component.id_, 1});
     }
 }
 
@@ -220,9 +220,14 @@ Engine::HookBatch::HookBatch(Engine& engine) : engine_(engine) { ++engine_.batch
 
 Engine::HookBatch::~HookBatch() {
     if (--engine_.batchDepth_ > 0) return;
+    // Hooks may open batches of their own, which fill the list again: it is handed over, and the
+    // storage of the last one run is kept for the next batch.
     std::vector<ComponentId> ids = std::move(engine_.batchComponents_);
+    engine_.batchComponents_ = std::move(engine_.batchSpare_);
     engine_.batchComponents_.clear();
     engine_.RunCreationHooks(ids);
+    ids.clear();
+    engine_.batchSpare_ = std::move(ids);
 }
 
 // --- activation -----------------------------------------------------------------------------------
@@ -233,7 +238,7 @@ void Engine::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
         if (GameObject* c = Find(id); c && c->activeSelf_) CollectSubtree(*c, out);
 }
 
-void Engine::RunCreationHooks(const std::vector<ComponentId>& ids) {
+void Engine::RunCreationHooks(std::span<const ComponentId> ids) {
     for (ComponentId id : ids) {
         Component* c = Find(id);
         if (!c || c->created_ || !c->object_->ActiveInHierarchy()) continue;

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -264,7 +265,7 @@ private:
     void ActivateSubtree(GameObject& object);
     void DeactivateSubtree(GameObject& object);
     void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
-    void RunCreationHooks(const std::vector<ComponentId>& ids);
+    void RunCreationHooks(std::span<const ComponentId> ids);
     void EnableComponent(Component& component);
     void DisableComponent(Component& component);
     void DestroyNow(GameObject& object);
@@ -359,6 +360,7 @@ private:
 
     int batchDepth_ = 0;
     std::vector<ComponentId> batchComponents_;
+    std::vector<ComponentId> batchSpare_;  // an emptied list whose storage the next batch takes
 
     std::vector<std::string> buildList_;
     bool buildListLoaded_ = false;
