@@ -612,9 +612,10 @@ void Engine::MergeReadied(size_t phase) {
     readied_[phase].clear();
 }
 
-void Engine::RunTicks(bool late) {
-    const size_t phase = late ? 1 : 0;
-    const uint8_t bit = late ? 2 : 1;
+template <bool late>
+void Engine::RunTicks() {
+    constexpr size_t phase = late ? 1 : 0;
+    constexpr uint8_t bit = late ? 2 : 1;
     const std::vector<ListedTick>& list = tickLists_[phase];
     std::vector<ReadyTick>& ready = readyTicks_[phase];
     // Most listed components wait on inactive objects; the walk visits only the ready ones.
@@ -645,7 +646,7 @@ void Engine::RunTicks(bool late) {
         if (checked) {
             Component& c = *ticks[k].component;
             const uint64_t events = tickEvents_;
-            if (late) c.OnLateTick();
+            if constexpr (late) c.OnLateTick();
             else c.OnTick();
             if (tickEvents_ == events) {
                 if (!(c.tickHooks_ & bit)) NoTickHook(c);
@@ -704,11 +705,11 @@ void Engine::Frame(float unscaledDelta) {
     RunHooks(FramePhase::Input);
     RunHooks(FramePhase::Physics);
     RunFirstFrames();
-    RunTicks(false);
+    RunTicks<false>();
     RunDelayedCalls();
     RunSequences();
     tweener_->Update(time_.deltaTime, time_.unscaledDeltaTime);
-    RunTicks(true);
+    RunTicks<true>();
     RunHooks(FramePhase::LateUpdate);
     FlushDestroyed();
     if (pendingSceneLoad_ >= 0) {

@@ -275,7 +275,9 @@ private:
     void DropSequences(ComponentId owner);
     void RunHooks(FramePhase phase);
     void RunFirstFrames();
-    void RunTicks(bool late);
+    // Per tick phase (OnTick, OnLateTick): each has its own walk, with the phase fixed in it.
+    template <bool late>
+    void RunTicks();
     void RunDelayedCalls();
     void RunSequences();
     bool ResumeSequence(SequenceRecord& record);
