@@ -644,17 +644,20 @@ void Engine::RunTicks() {
     size_t size = ready.size();
     for (size_t k = 0; k < size; ++k) {
         if (checked) {
-            Component& c = *ticks[k].component;
-            const uint64_t events = tickEvents_;
-            if constexpr (late) c.OnLateTick();
-            else c.OnTick();
-            if (tickEvents_ == events) {
+            // Most ticks change nothing the walk keeps: those run in a loop of their own, which
+            // stops at the first that does.
+            for (; k < size; ++k) {
+                Component& c = *ticks[k].component;
+                const uint64_t events = tickEvents_;
+                if constexpr (late) c.OnLateTick();
+                else c.OnTick();
+                if (tickEvents_ != events) break;
                 if (!(c.tickHooks_ & bit)) NoTickHook(c);
-                continue;
             }
+            if (k == size) return;
             checked = readyChecked_[phase] == unreadyVersion_;
             if (checked) {
-                if (!(c.tickHooks_ & bit)) NoTickHook(c);
+                if (const Component& c = *ticks[k].component; !(c.tickHooks_ & bit)) NoTickHook(c);
             } else if (const Component* after = Find(ticks[k].id); after && !(after->tickHooks_ & bit)) {
                 NoTickHook(*after);
             }
