@@ -125,7 +125,7 @@ void Engine::RegisterComponent(Component& component) {
     if (batchDepth_ > 0) {
         batchComponents_.push_back(component.id_);
     } else {
-        RunCreationHooks({component.id_});
+        RunCreationHooks({&component.id_, 1});
     }
 }
 
@@ -220,9 +220,14 @@ Engine::HookBatch::HookBatch(Engine& engine) : engine_(engine) { ++engine_.batch
 
 Engine::HookBatch::~HookBatch() {
     if (--engine_.batchDepth_ > 0) return;
+    // Hooks may open batches of their own, which fill the list again: it is handed over, and the
+    // storage of the last one run is kept for the next batch.
     std::vector<ComponentId> ids = std::move(engine_.batchComponents_);
+    engine_.batchComponents_ = std::move(engine_.batchSpare_);
     engine_.batchComponents_.clear();
     engine_.RunCreationHooks(ids);
+    ids.clear();
+    engine_.batchSpare_ = std::move(ids);
 }
 
 // --- activation -----------------------------------------------------------------------------------
@@ -233,7 +238,7 @@ void Engine::CollectSubtree(GameObject& object, std::vector<GameObject*>& out) {
         if (GameObject* c = Find(id); c && c->activeSelf_) CollectSubtree(*c, out);
 }
 
-void Engine::RunCreationHooks(const std::vector<ComponentId>& ids) {
+void Engine::RunCreationHooks(std::span<const ComponentId> ids) {
     for (ComponentId id : ids) {
         Component* c = Find(id);
         if (!c || c->created_ || !c->object_->ActiveInHierarchy()) continue;
@@ -607,9 +612,10 @@ void Engine::MergeReadied(size_t phase) {
     readied_[phase].clear();
 }
 
-void Engine::RunTicks(bool late) {
-    const size_t phase = late ? 1 : 0;
-    const uint8_t bit = late ? 2 : 1;
+template <bool late>
+void Engine::RunTicks() {
+    constexpr size_t phase = late ? 1 : 0;
+    constexpr uint8_t bit = late ? 2 : 1;
     const std::vector<ListedTick>& list = tickLists_[phase];
     std::vector<ReadyTick>& ready = readyTicks_[phase];
     // Most listed components wait on inactive objects; the walk visits only the ready ones.
@@ -632,27 +638,33 @@ void Engine::RunTicks(bool late) {
     // Nothing was switched off, disabled or destroyed since the list was checked; once something
     // is, the rest of the walk looks each one up by id.
     bool checked = true;
-    // Hooks cannot change `ready` itself: only this walk merges into it.
-    for (size_t k = 0; k < ready.size(); ++k) {
+    // Hooks cannot change `ready` itself: only this walk merges into it, so its start and size are
+    // read again only after a merge.
+    const ReadyTick* ticks = ready.data();
+    size_t size = ready.size();
+    for (size_t k = 0; k < size; ++k) {
         if (checked) {
-            Component& c = *ready[k].component;
-            const uint64_t events = tickEvents_;
-            if (late) c.OnLateTick();
-            else c.OnTick();
-            if (tickEvents_ == events) {
+            // Most ticks change nothing the walk keeps: those run in a loop of their own, which
+            // stops at the first that does.
+            for (; k < size; ++k) {
+                Component& c = *ticks[k].component;
+                const uint64_t events = tickEvents_;
+                if constexpr (late) c.OnLateTick();
+                else c.OnTick();
+                if (tickEvents_ != events) break;
                 if (!(c.tickHooks_ & bit)) NoTickHook(c);
-                continue;
             }
+            if (k == size) return;
             checked = readyChecked_[phase] == unreadyVersion_;
             if (checked) {
-                if (!(c.tickHooks_ & bit)) NoTickHook(c);
-            } else if (const Component* after = Find(ready[k].id); after && !(after->tickHooks_ & bit)) {
+                if (const Component& c = *ticks[k].component; !(c.tickHooks_ & bit)) NoTickHook(c);
+            } else if (const Component* after = Find(ticks[k].id); after && !(after->tickHooks_ & bit)) {
                 NoTickHook(*after);
             }
         } else {
-            TickListed(ready[k].id, late);
+            TickListed(ticks[k].id, late);
         }
-        const uint64_t order = ready[k].order;
+        const uint64_t order = ticks[k].order;
         if (ticksStale_ & bit) {
             // A hook switched an object on, which may have readied any further down the list: the
             // rest is checked one by one.
@@ -665,6 +677,8 @@ void Engine::RunTicks(bool late) {
         if (!readied_[phase].empty()) {
             // A hook started or enabled some: the later ones tick this frame.
             MergeReadied(phase);
+            ticks = ready.data();
+            size = ready.size();
             k = static_cast<size_t>(std::lower_bound(ready.begin(), ready.end(), order,
                                                      [](const ReadyTick& t, uint64_t o) { return t.order < o; }) -
                                     ready.begin());
@@ -694,11 +708,11 @@ void Engine::Frame(float unscaledDelta) {
     RunHooks(FramePhase::Input);
     RunHooks(FramePhase::Physics);
     RunFirstFrames();
-    RunTicks(false);
+    RunTicks<false>();
     RunDelayedCalls();
     RunSequences();
     tweener_->Update(time_.deltaTime, time_.unscaledDeltaTime);
-    RunTicks(true);
+    RunTicks<true>();
     RunHooks(FramePhase::LateUpdate);
     FlushDestroyed();
     if (pendingSceneLoad_ >= 0) {

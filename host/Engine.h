@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -264,7 +265,7 @@ private:
     void ActivateSubtree(GameObject& object);
     void DeactivateSubtree(GameObject& object);
     void CollectSubtree(GameObject& object, std::vector<GameObject*>& out);
-    void RunCreationHooks(const std::vector<ComponentId>& ids);
+    void RunCreationHooks(std::span<const ComponentId> ids);
     void EnableComponent(Component& component);
     void DisableComponent(Component& component);
     void DestroyNow(GameObject& object);
@@ -274,7 +275,9 @@ private:
     void DropSequences(ComponentId owner);
     void RunHooks(FramePhase phase);
     void RunFirstFrames();
-    void RunTicks(bool late);
+    // Per tick phase (OnTick, OnLateTick): each has its own walk, with the phase fixed in it.
+    template <bool late>
+    void RunTicks();
     void RunDelayedCalls();
     void RunSequences();
     bool ResumeSequence(SequenceRecord& record);
@@ -359,6 +362,7 @@ private:
 
     int batchDepth_ = 0;
     std::vector<ComponentId> batchComponents_;
+    std::vector<ComponentId> batchSpare_;  // an emptied list whose storage the next batch takes
 
     std::vector<std::string> buildList_;
     bool buildListLoaded_ = false;

@@ -106,10 +106,13 @@ void Canvas::Refresh() {
         // The version moves before objects being destroyed go: those are looked up again.
         lookedUpAt_ = lasting ? engine.StructureVersion() : ~uint64_t{0};
     }
-    std::vector<RectTransform::ParentFrame>& frames = frames_;
-    frames.resize(rects_.size());
-    for (size_t i = 0; i < rects_.size(); ++i) {
-        Entry& entry = rects_[i];
+    // Settling moves objects only: the lists stay where they are for the whole pass.
+    const size_t count = rects_.size();
+    frames_.resize(count);
+    RectTransform::ParentFrame* const frames = frames_.data();
+    Entry* const entries = rects_.data();
+    for (size_t i = 0; i < count; ++i) {
+        Entry& entry = entries[i];
         RectTransform* r = entry.rectPtr;
         if (!r) {
             frames[i] = {};

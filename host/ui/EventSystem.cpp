@@ -194,7 +194,9 @@ const Mat4& EventSystem::ToCanvas(std::vector<HitNode>& nodes, uint32_t i) const
 void EventSystem::CollectHits(HitTree& tree, Vec2 canvasPoint, std::vector<GameObject*>& out) const {
     std::vector<HitNode>& nodes = tree.nodes;
     ++hitPass_;
-    for (uint32_t i = 0; i < nodes.size();) {
+    // The test reads poses only: the list keeps its size through the walk.
+    const auto count = static_cast<uint32_t>(nodes.size());
+    for (uint32_t i = 0; i < count;) {
         HitNode& node = nodes[i];
         GameObject* object = node.objectPtr;
         const CanvasGroup* group = node.groupPtr;
