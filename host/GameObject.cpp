@@ -51,18 +51,15 @@ bool GameObject::SurvivesSceneLoad() const {
     return root->survivesSceneLoad_;
 }
 
-const Mat4& GameObject::Local() const {
-    if (stale_ & (kStaleLocal | kStaleOrigin)) {
-        const TransformOrigin origin = ComposeOrigin(localPosition_);
-        if (!(stale_ & kStaleLocal) && SameBits(origin.zeros, localZeros_)) {
-            world_.local[3] = origin.column;
-        } else {
-            world_.local = ComposeTransform(localPosition_, localRotation_, localScale_);
-            localZeros_ = origin.zeros;
-        }
-        stale_ &= static_cast<uint8_t>(~(kStaleLocal | kStaleOrigin));
+void GameObject::RebuildLocal() const {
+    const TransformOrigin origin = ComposeOrigin(localPosition_);
+    if (!(stale_ & kStaleLocal) && SameBits(origin.zeros, localZeros_)) {
+        world_.local[3] = origin.column;
+    } else {
+        world_.local = ComposeTransform(localPosition_, localRotation_, localScale_);
+        localZeros_ = origin.zeros;
     }
-    return world_.local;
+    stale_ &= static_cast<uint8_t>(~(kStaleLocal | kStaleOrigin));
 }
 
 void GameObject::MarkChildrenStale() {

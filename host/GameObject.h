@@ -216,7 +216,11 @@ private:
     // Keeps only the entries of freshChildren_ that stand for a listed child.
     void DropLeftFreshChildren() const;
     Vec3 PositionUnder(const Mat4& parentMatrix) const { return Vec3(Product(parentMatrix, Vec4(localPosition_, 1.0f))); }
-    const Mat4& Local() const;
+    const Mat4& Local() const {
+        if (stale_ & (kStaleLocal | kStaleOrigin)) RebuildLocal();
+        return world_.local;
+    }
+    void RebuildLocal() const;
 
     // A stale pose implies a stale inverse, and a stale object implies a stale subtree. The local
     // matrix goes stale only with the object's own local values: an ancestor's move leaves it, and
