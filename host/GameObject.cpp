@@ -65,18 +65,23 @@ void GameObject::RebuildLocal() const {
 void GameObject::MarkChildrenStale() {
     // A child read since the last mark stays listed, as it is likely read again after this one;
     // one not read since is dropped.
+    // Marking a child touches only lists below it, so this one stays where it is meanwhile.
+    ObjectId* const entries = freshChildren_.data();
+    const size_t count = freshChildren_.size();
     size_t kept = 0;
-    for (ObjectId id : freshChildren_) {
+    for (size_t i = 0; i < count; ++i) {
+        const ObjectId id = entries[i];
         GameObject* child = engine_.Find(id);
-        if (!child || child->parent_ != id_ || !(child->stale_ & kListed)) continue;
-        if (child->stale_ & kStalePose) {
-            child->stale_ &= static_cast<uint8_t>(~kListed);
+        if (!child || child->parent_ != id_) continue;
+        const uint8_t stale = child->stale_;
+        if ((stale & (kListed | kStalePose)) != kListed) {
+            child->stale_ = static_cast<uint8_t>(stale & ~kListed);
             continue;
         }
         child->MarkSubtreeStale();
-        freshChildren_[kept++] = id;
+        entries[kept++] = id;
     }
-    freshChildren_.resize(kept);
+    if (kept != count) freshChildren_.resize(kept);
 }
 
 void GameObject::DropLeftFreshChildren() const {
