@@ -52,6 +52,13 @@ bool GameObject::SurvivesSceneLoad() const {
 }
 
 void GameObject::RebuildLocal() const {
+    // While the position stays, its origin is the one the matrix holds: its last column and the
+    // zeros kept with it (the identity's, before the position is first set).
+    if (!(stale_ & kStaleOrigin)) {
+        world_.local = ComposeTransform(TransformOrigin{world_.local[3], localZeros_}, localRotation_, localScale_);
+        stale_ &= static_cast<uint8_t>(~kStaleLocal);
+        return;
+    }
     const TransformOrigin origin = ComposeOrigin(localPosition_);
     if (!(stale_ & kStaleLocal) && SameBits(origin.zeros, localZeros_)) {
         world_.local[3] = origin.column;

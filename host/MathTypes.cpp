@@ -19,18 +19,23 @@ OriginLanes Origin(Vec3 position) {
     // rotation column ends in a zero, which still meets the translation column.
     return {kE0 * Splat(0.0f) + kE1 * Splat(0.0f) + kE2 * Splat(0.0f) + t, t * Splat(0.0f)};
 }
-}  // namespace
 
-Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale) {
+Mat4 Compose(const OriginLanes& origin, Quat rotation, Vec3 scale) {
     using namespace lanes;
     const glm::mat3 r = glm::mat3_cast(rotation);
-    const OriginLanes origin = Origin(position);
     Mat4 out;
     for (int j = 0; j < 3; ++j)
         out[j] = Store((kE0 * Splat(r[j][0]) + kE1 * Splat(r[j][1]) + kE2 * Splat(r[j][2]) + origin.zeros) *
                        Splat(scale[j]));
     out[3] = Store(origin.column);
     return out;
+}
+}  // namespace
+
+Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale) { return Compose(Origin(position), rotation, scale); }
+
+Mat4 ComposeTransform(const TransformOrigin& origin, Quat rotation, Vec3 scale) {
+    return Compose({lanes::Load(origin.column), lanes::Load(origin.zeros)}, rotation, scale);
 }
 
 TransformOrigin ComposeOrigin(Vec3 position) {

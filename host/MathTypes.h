@@ -101,6 +101,8 @@ struct TransformOrigin {
     Vec4 zeros;
 };
 TransformOrigin ComposeOrigin(Vec3 position);
+// ComposeTransform from the position's origin, for a caller that keeps it while the position stays.
+Mat4 ComposeTransform(const TransformOrigin& origin, Quat rotation, Vec3 scale);
 
 // Quaternion from Euler angles in degrees (z, then x, then y).
 Quat QuatFromEuler(Vec3 degrees);
