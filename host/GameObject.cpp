@@ -54,19 +54,22 @@ bool GameObject::SurvivesSceneLoad() const {
 void GameObject::RebuildLocal() const {
     // While the position stays, its origin is the one the matrix holds: its last column and the
     // zeros kept with it (the identity's, before the position is first set).
-    if (!(stale_ & kStaleOrigin)) {
-        world_.local = ComposeTransform(TransformOrigin{world_.local[3], localZeros_}, localRotation_, localScale_);
-        stale_ &= static_cast<uint8_t>(~kStaleLocal);
-        return;
+    TransformOrigin origin{world_.local[3], localZeros_};
+    bool turnStale = stale_ & kStaleTurn;
+    if (stale_ & kStaleOrigin) {
+        origin = ComposeOrigin(localPosition_);
+        if (!SameBits(origin.zeros, localZeros_)) {
+            localZeros_ = origin.zeros;
+            turnStale = true;
+        } else if (!(stale_ & kStaleLocal)) {
+            world_.local[3] = origin.column;
+            stale_ &= static_cast<uint8_t>(~kStaleOrigin);
+            return;
+        }
     }
-    const TransformOrigin origin = ComposeOrigin(localPosition_);
-    if (!(stale_ & kStaleLocal) && SameBits(origin.zeros, localZeros_)) {
-        world_.local[3] = origin.column;
-    } else {
-        world_.local = ComposeTransform(localPosition_, localRotation_, localScale_);
-        localZeros_ = origin.zeros;
-    }
-    stale_ &= static_cast<uint8_t>(~(kStaleLocal | kStaleOrigin));
+    if (turnStale) localTurn_ = ComposeTurn(localRotation_, localZeros_);
+    world_.local = ComposeTransform(origin, localTurn_, localScale_);
+    stale_ &= static_cast<uint8_t>(~(kStaleLocal | kStaleOrigin | kStaleTurn));
 }
 
 void GameObject::MarkChildrenStale() {

@@ -101,8 +101,13 @@ struct TransformOrigin {
     Vec4 zeros;
 };
 TransformOrigin ComposeOrigin(Vec3 position);
-// ComposeTransform from the position's origin, for a caller that keeps it while the position stays.
-Mat4 ComposeTransform(const TransformOrigin& origin, Quat rotation, Vec3 scale);
+// The rotation's part: the three first columns before the scale, the position's zeros added.
+struct TransformTurn {
+    Vec4 columns[3];
+};
+TransformTurn ComposeTurn(Quat rotation, const Vec4& zeros);
+// ComposeTransform from its parts, for a caller that keeps them while the values they come from stay.
+Mat4 ComposeTransform(const TransformOrigin& origin, const TransformTurn& turn, Vec3 scale);
 
 // Quaternion from Euler angles in degrees (z, then x, then y).
 Quat QuatFromEuler(Vec3 degrees);
