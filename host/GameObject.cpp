@@ -89,7 +89,8 @@ void GameObject::MarkChildrenStale() {
             continue;
         }
         child->MarkSubtreeStale();
-        entries[kept++] = id;
+        if (kept != i) entries[kept] = id;
+        ++kept;
     }
     if (kept != count) freshChildren_.resize(kept);
 }
