@@ -51,35 +51,48 @@ bool GameObject::SurvivesSceneLoad() const {
     return root->survivesSceneLoad_;
 }
 
-const Mat4& GameObject::Local() const {
-    if (stale_ & (kStaleLocal | kStaleOrigin)) {
-        const TransformOrigin origin = ComposeOrigin(localPosition_);
-        if (!(stale_ & kStaleLocal) && SameBits(origin.zeros, localZeros_)) {
-            world_.local[3] = origin.column;
-        } else {
-            world_.local = ComposeTransform(localPosition_, localRotation_, localScale_);
+void GameObject::RebuildLocal() const {
+    // While the position stays, its origin is the one the matrix holds: its last column and the
+    // zeros kept with it (the identity's, before the position is first set).
+    TransformOrigin origin{world_.local[3], localZeros_};
+    bool turnStale = stale_ & kStaleTurn;
+    if (stale_ & kStaleOrigin) {
+        origin = ComposeOrigin(localPosition_);
+        if (!SameBits(origin.zeros, localZeros_)) {
             localZeros_ = origin.zeros;
+            turnStale = true;
+        } else if (!(stale_ & kStaleLocal)) {
+            world_.local[3] = origin.column;
+            stale_ &= static_cast<uint8_t>(~kStaleOrigin);
+            return;
         }
-        stale_ &= static_cast<uint8_t>(~(kStaleLocal | kStaleOrigin));
     }
-    return world_.local;
+    if (turnStale) localTurn_ = ComposeTurn(localRotation_, localZeros_);
+    world_.local = ComposeTransform(origin, localTurn_, localScale_);
+    stale_ &= static_cast<uint8_t>(~(kStaleLocal | kStaleOrigin | kStaleTurn));
 }
 
 void GameObject::MarkChildrenStale() {
     // A child read since the last mark stays listed, as it is likely read again after this one;
     // one not read since is dropped.
+    // Marking a child touches only lists below it, so this one stays where it is meanwhile.
+    ObjectId* const entries = freshChildren_.data();
+    const size_t count = freshChildren_.size();
     size_t kept = 0;
-    for (ObjectId id : freshChildren_) {
+    for (size_t i = 0; i < count; ++i) {
+        const ObjectId id = entries[i];
         GameObject* child = engine_.Find(id);
-        if (!child || child->parent_ != id_ || !(child->stale_ & kListed)) continue;
-        if (child->stale_ & kStalePose) {
-            child->stale_ &= static_cast<uint8_t>(~kListed);
+        if (!child || child->parent_ != id_) continue;
+        const uint8_t stale = child->stale_;
+        if ((stale & (kListed | kStalePose)) != kListed) {
+            child->stale_ = static_cast<uint8_t>(stale & ~kListed);
             continue;
         }
         child->MarkSubtreeStale();
-        freshChildren_[kept++] = id;
+        if (kept != i) entries[kept] = id;
+        ++kept;
     }
-    freshChildren_.resize(kept);
+    if (kept != count) freshChildren_.resize(kept);
 }
 
 void GameObject::DropLeftFreshChildren() const {

@@ -83,7 +83,7 @@ public:
     void SetLocalRotation(Quat q) {
         if (SameBits(localRotation_, q)) return;
         localRotation_ = q;
-        stale_ |= kStaleLocal;
+        stale_ |= kStaleLocal | kStaleTurn;
         PoseChanged();
     }
     Vec3 LocalScale() const { return localScale_; }
@@ -216,11 +216,16 @@ private:
     // Keeps only the entries of freshChildren_ that stand for a listed child.
     void DropLeftFreshChildren() const;
     Vec3 PositionUnder(const Mat4& parentMatrix) const { return Vec3(Product(parentMatrix, Vec4(localPosition_, 1.0f))); }
-    const Mat4& Local() const;
+    const Mat4& Local() const {
+        if (stale_ & (kStaleLocal | kStaleOrigin)) RebuildLocal();
+        return world_.local;
+    }
+    void RebuildLocal() const;
 
     // A stale pose implies a stale inverse, and a stale object implies a stale subtree. The local
     // matrix goes stale only with the object's own local values: an ancestor's move leaves it, and
-    // a new position alone changes its last column, and the others only when its zeros differ.
+    // a new position alone changes its last column, and the others only when its zeros differ; a
+    // new scale alone scales the rotation's columns, which are formed again only after a turn.
     // A child with an up-to-date pose is listed in its parent's freshChildren_ (once: kListed on
     // the child), so marking an object visits only the children read since it was marked before
     // last, never the parts nobody reads.
@@ -229,9 +234,11 @@ private:
     static constexpr uint8_t kStaleLocal = 4;
     static constexpr uint8_t kStaleOrigin = 8;
     static constexpr uint8_t kListed = 16;
+    static constexpr uint8_t kStaleTurn = 32;
     mutable WorldPose world_;
     mutable Vec4 localZeros_{0.0f};  // TransformOrigin::zeros of the local matrix
-    mutable uint8_t stale_ = kStalePose | kStaleInverse | kStaleLocal;
+    mutable TransformTurn localTurn_;  // and its rotation's part, up to date unless kStaleTurn
+    mutable uint8_t stale_ = kStalePose | kStaleInverse | kStaleLocal | kStaleTurn;
     // Children that have refreshed their pose since this object was marked before last. Entries of
     // children moved away or destroyed since are skipped, and dropped once there could be as many
     // of them as children.

@@ -19,18 +19,30 @@ OriginLanes Origin(Vec3 position) {
     // rotation column ends in a zero, which still meets the translation column.
     return {kE0 * Splat(0.0f) + kE1 * Splat(0.0f) + kE2 * Splat(0.0f) + t, t * Splat(0.0f)};
 }
+
 }  // namespace
 
-Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale) {
+TransformTurn ComposeTurn(Quat rotation, const Vec4& zeros) {
     using namespace lanes;
     const glm::mat3 r = glm::mat3_cast(rotation);
-    const OriginLanes origin = Origin(position);
-    Mat4 out;
+    const F4 z = Load(zeros);
+    TransformTurn turn;
     for (int j = 0; j < 3; ++j)
-        out[j] = Store((kE0 * Splat(r[j][0]) + kE1 * Splat(r[j][1]) + kE2 * Splat(r[j][2]) + origin.zeros) *
-                       Splat(scale[j]));
-    out[3] = Store(origin.column);
+        turn.columns[j] = Store(kE0 * Splat(r[j][0]) + kE1 * Splat(r[j][1]) + kE2 * Splat(r[j][2]) + z);
+    return turn;
+}
+
+Mat4 ComposeTransform(const TransformOrigin& origin, const TransformTurn& turn, Vec3 scale) {
+    using namespace lanes;
+    Mat4 out;
+    for (int j = 0; j < 3; ++j) out[j] = Store(Load(turn.columns[j]) * Splat(scale[j]));
+    out[3] = origin.column;
     return out;
+}
+
+Mat4 ComposeTransform(Vec3 position, Quat rotation, Vec3 scale) {
+    const TransformOrigin origin = ComposeOrigin(position);
+    return ComposeTransform(origin, ComposeTurn(rotation, origin.zeros), scale);
 }
 
 TransformOrigin ComposeOrigin(Vec3 position) {

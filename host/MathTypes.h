@@ -44,6 +44,14 @@ inline Vec4 Store(F4 l) {
     return v;
 }
 inline F4 Splat(float f) { return F4{f, f, f, f}; }
+// Lane k of `v` in every lane. Shuffled as integers, which copies the lanes in one instruction
+// where a float shuffle takes a copy and a shuffle, or a scalar load and a shuffle per lane.
+template <int k>
+inline F4 SplatLane(F4 v) {
+    typedef int I4 __attribute__((vector_size(16)));
+    const I4 bits = reinterpret_cast<I4>(v);
+    return reinterpret_cast<F4>(__builtin_shufflevector(bits, bits, k, k, k, k));
+}
 }  // namespace lanes
 
 // a * b.
@@ -51,8 +59,10 @@ inline Mat4 Product(const Mat4& a, const Mat4& b) {
     using namespace lanes;
     const F4 a0 = Load(a[0]), a1 = Load(a[1]), a2 = Load(a[2]), a3 = Load(a[3]);
     Mat4 out;
-    for (int j = 0; j < 4; ++j)
-        out[j] = Store(a0 * Splat(b[j][0]) + a1 * Splat(b[j][1]) + a2 * Splat(b[j][2]) + a3 * Splat(b[j][3]));
+    for (int j = 0; j < 4; ++j) {
+        const F4 c = Load(b[j]);
+        out[j] = Store(a0 * SplatLane<0>(c) + a1 * SplatLane<1>(c) + a2 * SplatLane<2>(c) + a3 * SplatLane<3>(c));
+    }
     return out;
 }
 // m * v (glm sums the four columns pairwise).
@@ -91,6 +101,13 @@ struct TransformOrigin {
     Vec4 zeros;
 };
 TransformOrigin ComposeOrigin(Vec3 position);
+// The rotation's part: the three first columns before the scale, the position's zeros added.
+struct TransformTurn {
+    Vec4 columns[3];
+};
+TransformTurn ComposeTurn(Quat rotation, const Vec4& zeros);
+// ComposeTransform from its parts, for a caller that keeps them while the values they come from stay.
+Mat4 ComposeTransform(const TransformOrigin& origin, const TransformTurn& turn, Vec3 scale);
 
 // Quaternion from Euler angles in degrees (z, then x, then y).
 Quat QuatFromEuler(Vec3 degrees);

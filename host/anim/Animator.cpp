@@ -207,13 +207,17 @@ void Animator::Advance(const AnimLayer& layer, Playing& playing, double delta) {
     if (step <= 0.0) return;
     const double from = playing.time;
     playing.time += step;
-    if (state.clip >= 0 && !def_->clips[static_cast<size_t>(state.clip)].events.empty()) {
-        passedEvents_.clear();
-        def_->clips[static_cast<size_t>(state.clip)].CollectEvents(from, playing.time, state.loop, playing.fromStart,
-                                                                   passedEvents_);
-        for (const AnimationEvent* e : passedEvents_) pendingEvents_.push_back(e->function);
-    }
+    if (state.clip >= 0 && !def_->clips[static_cast<size_t>(state.clip)].events.empty())
+        QueuePassedEvents(state, playing, from);
     playing.fromStart = false;
+}
+
+// Out of line, so that the per-frame advance stays small enough to inline.
+[[gnu::noinline]] void Animator::QueuePassedEvents(const AnimState& state, const Playing& playing, double from) {
+    passedEvents_.clear();
+    def_->clips[static_cast<size_t>(state.clip)].CollectEvents(from, playing.time, state.loop, playing.fromStart,
+                                                               passedEvents_);
+    for (const AnimationEvent* e : passedEvents_) pendingEvents_.push_back(e->function);
 }
 
 void Animator::CheckTransitions(int index, bool timed, double before) {

@@ -119,6 +119,8 @@ private:
     void Evaluate(float deltaTime);
     void StepLayer(int layer, double delta);
     void Advance(const AnimLayer& layer, Playing& playing, double delta);
+    // Queues the events of the state's clip passed since `from` (the clip has some).
+    void QueuePassedEvents(const AnimState& state, const Playing& playing, double from);
     // Takes the first transition out of the current state that passes (StepLayer calls it only
     // when there are some, and they may). `timed`: the layer has transitions with an exit time,
     // and `before` is the normalised time before the step (otherwise neither is worked out).

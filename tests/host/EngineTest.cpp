@@ -504,6 +504,15 @@ TEST_F(EngineTest, CachedWorldPosesFollowEveryMoveAndCostNothingWhenStill) {
         {"position across zero", [&] { leaf->SetLocalPosition({-1.0f, -1.0f, 2.0f}); }, true},
         {"negative zero", [&] { leaf->SetLocalPosition({-0.0f, 1.0f, 2.0f}); }, true},
         {"new scale", [&] { leaf->SetLocalScale({1.0f, 3.0f, 1.0f}); }, true},
+        // The turn's columns are kept for a new scale or a position with the same zeros only.
+        {"turn", [&] { leaf->SetLocalEulerAngles({10.0f, 20.0f, 30.0f}); }, true},
+        {"new scale after a turn", [&] { leaf->SetLocalScale({2.0f, -1.0f, 0.5f}); }, true},
+        {"position back across zero after a turn", [&] { leaf->SetLocalPosition({1.0f, 1.0f, 2.0f}); }, true},
+        {"turn and new scale", [&] {
+             leaf->SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
+             leaf->SetLocalScale({1.0f, 1.0f, 1.0f});
+         }, true},
+        {"position across zero after a turn", [&] { leaf->SetLocalPosition({-1.0f, 1.0f, -2.0f}); }, true},
     };
     for (const Write& w : writes) {
         (void)leaf->Position();

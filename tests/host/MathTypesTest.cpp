@@ -53,6 +53,9 @@ TEST(MathTypes, TransformProductsKeepGlmsBitsExactly) {
         const Mat4 glmLocal = glm::scale(glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(p.rotation), p.scale);
         const Mat4 local = ComposeTransform(p.position, p.rotation, p.scale);
         EXPECT_TRUE(SameBits(local, glmLocal));
+        // Kept parts stand for the values they were formed from.
+        const TransformOrigin origin = ComposeOrigin(p.position);
+        EXPECT_TRUE(SameBits(ComposeTransform(origin, ComposeTurn(p.rotation, origin.zeros), p.scale), glmLocal));
         for (const Pose& q : poses) {
             SCOPED_TRACE(q.name);
             const Mat4 parent = glm::scale(glm::translate(Mat4(1.0f), q.position) * glm::mat4_cast(q.rotation), q.scale);
