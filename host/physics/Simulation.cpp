@@ -558,8 +558,8 @@ void PhysicsWorld::SyncSolids() {
             // shows at once, the same rotation to the bit (and finite) gives the same basis.
             const Vec3 at = v.placement.center;
             const Quat turn = o.Rotation();
-            const bool sameTurn = SameBits(turn, v.fixedTurn) && turn.x - turn.x == 0.0f &&
-                                  turn.y - turn.y == 0.0f && turn.z - turn.z == 0.0f && turn.w - turn.w == 0.0f;
+            const bool sameTurn = SameBits(turn, v.fixedTurn) && std::isfinite(turn.x) && std::isfinite(turn.y) &&
+                                  std::isfinite(turn.z) && std::isfinite(turn.w);
             moved = at != v.fixedAt || !(sameTurn || Pose(at, turn) == Pose(v.fixedAt, v.fixedTurn));
             if (moved) {
                 v.fixedAt = at;
