@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -44,20 +45,26 @@ TEST(DurabilityTest, KilledWhileSavingTheStoreHoldsTheOldOrTheNewLevel) {
     std::ofstream(dir / "input.txt") << "0.05 call GameManager NextGame\n";
     std::ofstream(dir / "data/prefs.json") << "{\"Level\": 0, \"Music\": 1}\n";
 
-    // One whole run shows how long a run lasts; kills then land anywhere in it.
-    const auto begin = std::chrono::steady_clock::now();
+    // Whole runs show how long a run lasts; kills then land anywhere in it. The longest of a few
+    // is taken, with a margin past it, as a loaded machine starts some runs later than others
+    // (a kill after the run has ended finds the level saved).
     int status = 0;
-    const pid_t first = StartGame(dir);
-    ASSERT_EQ(::waitpid(first, &status, 0), first);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    const auto runTime = std::chrono::steady_clock::now() - begin;
-    int n = 1;
+    std::chrono::steady_clock::duration runTime{};
+    int n = 0;
+    for (; n < 3; ++n) {
+        const auto begin = std::chrono::steady_clock::now();
+        const pid_t whole = StartGame(dir);
+        ASSERT_EQ(::waitpid(whole, &status, 0), whole);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        runTime = std::max(runTime, std::chrono::steady_clock::now() - begin);
+    }
+    const long long window = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count() * 5 / 4;
 
     std::mt19937 rng(7);
     int killedBeforeSave = 0, killedAfterSave = 0;
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
-        std::uniform_int_distribution<long long> at(0, std::chrono::duration_cast<std::chrono::microseconds>(runTime).count());
+        std::uniform_int_distribution<long long> at(0, window);
         const pid_t pid = StartGame(dir);
         std::this_thread::sleep_for(std::chrono::microseconds(at(rng)));
         ::kill(pid, SIGKILL);
